@@ -1,0 +1,116 @@
+// Reading the station: status, versions and the paged charge history.
+#include <cstdio>
+
+#include "commandes.h"
+#include "trace.h"
+#include "trame.h"
+
+namespace zelvo {
+
+namespace {
+
+std::string mauvaise_reponse(std::uint8_t code_recu) {
+    return "Mauvaise réponse CMD: 0x" + hex2(code_recu);
+}
+
+std::string texte_energie(float energie) {
+    char texte[48];
+    std::snprintf(texte, sizeof texte, "%.2f", static_cast<double>(energie));
+    return texte;
+}
+
+}  // namespace
+
+QCoro::Task<Resultat<StatutBorne>> cmd_statut(Contexte ctx) {
+    auto reponse =
+        co_await echanger_trame(ctx.liaison, ctx.etat.connexion, construire_trame(code::STATUT, {}));
+    if (!reponse) co_return echec(reponse.error());
+    if (!verifier_trame(*reponse)) co_return echec("Trame invalide");
+
+    const auto donnees = donnees_trame(*reponse);
+    tracer("DATA brute : " + liste_octets(donnees));
+    tracer("DATA len   : " + std::to_string(donnees.size()));
+    auto decode = decoder_statut(donnees);
+    if (!decode) co_return echec(decode.error());
+    tracer_statut(*decode);
+    co_return std::move(decode->statut);
+}
+
+QCoro::Task<Resultat<VersionBorne>> cmd_version(Contexte ctx) {
+    auto reponse =
+        co_await echanger_trame(ctx.liaison, ctx.etat.connexion, construire_trame(code::VERSION, {}));
+    if (!reponse) co_return echec(reponse.error());
+    if (!verifier_trame(*reponse)) co_return echec("Trame invalide");
+    if (code_trame(*reponse) != code::VERSION + 1) co_return echec(mauvaise_reponse(code_trame(*reponse)));
+
+    const auto donnees = donnees_trame(*reponse);
+    tracer("VERSION data brute : " + liste_octets(donnees));
+    tracer("VERSION data len   : " + std::to_string(donnees.size()));
+    if (donnees.size() < 64) {
+        co_return echec("Données version trop courtes : " + std::to_string(donnees.size()) +
+                        " octets");
+    }
+    VersionBorne v{decoder_champ_texte(donnees.subspan(0, 32)),
+                   decoder_champ_texte(donnees.subspan(32, 32))};
+    tracer("Version soft : " + v.version_soft);
+    tracer("Version hard : " + v.version_hard);
+    co_return v;
+}
+
+QCoro::Task<Resultat<HistoriqueBorne>> cmd_historique(Contexte ctx) {
+    auto connexion = ctx.etat.connexion;
+    HistoriqueBorne historique;
+    // The request carries one byte, but the index is kept whole: it only grows while pages
+    // announce entries, and once past the station's total (at most 255) the reading stops, so
+    // it always ends and never asks past 255.
+    unsigned depart = 0;
+    for (;;) {
+        const std::uint8_t octet_depart = static_cast<std::uint8_t>(depart);
+        auto reponse = co_await echanger_trame(
+            ctx.liaison, connexion, construire_trame(code::HISTORIQUE, std::span(&octet_depart, 1)));
+        if (!reponse) co_return echec(reponse.error());
+        if (!verifier_trame(*reponse)) {
+            co_return echec("Trame historique invalide (index_depart=" + std::to_string(depart) + ")");
+        }
+        if (code_trame(*reponse) != code::HISTORIQUE + 1) {
+            co_return echec(mauvaise_reponse(code_trame(*reponse)));
+        }
+        const auto donnees = donnees_trame(*reponse);
+        tracer("--- Paquet index_depart=" + std::to_string(depart) + " ---");
+        tracer("HISTORIQUE brute : " + liste_octets(donnees));
+        tracer("HISTORIQUE len   : " + std::to_string(donnees.size()));
+        if (donnees.size() < 2) co_return echec("Réponse historique trop courte");
+
+        PageHistorique page = decoder_page_historique(donnees);
+        historique.total_enregistrements = page.total;
+        tracer("Total : " + std::to_string(page.total) +
+               " | Dans ce paquet : " + std::to_string(page.annonces));
+        if (page.annonces == 0) {
+            tracer("✅ Plus de données, fin de pagination");
+            break;
+        }
+        for (auto& e : page.entrees) {
+            tracer("  Entrée | index=" + std::to_string(e.index) + " | début=" + e.debut +
+                   " | fin=" + e.fin + " | énergie=" + texte_energie(e.energie) + " kWh");
+            historique.entrees.push_back(std::move(e));
+        }
+        if (page.tronquee_a) {
+            tracer("⚠️ Données tronquées à l'entrée " + std::to_string(*page.tronquee_a));
+        }
+        depart += page.annonces;
+        if (historique.entrees.size() >= page.total) {
+            tracer("✅ Tous les enregistrements récupérés");
+            break;
+        }
+        if (depart >= page.total) {
+            tracer("✅ Index départ >= total, fin");
+            break;
+        }
+    }
+    historique.enregistrements_paquet = historique.entrees.size();
+    tracer("📋 Total récupéré : " + std::to_string(historique.entrees.size()) + "/" +
+           std::to_string(historique.total_enregistrements));
+    co_return historique;
+}
+
+}  // namespace zelvo

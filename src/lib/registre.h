@@ -1,0 +1,63 @@
+// The command bridge's native side: the ten names, the argument readers, the responder, and the
+// dispatcher that hands each call to the station thread.
+#pragma once
+
+#include <QObject>
+#include <qcoro/qcorotask.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "commandes.h"
+
+namespace zelvo {
+
+// One call from the page: a name and either a JSON object of arguments or raw bytes.
+struct Appel {
+    std::string nom;
+    std::variant<Json, Octets> charge = Json::object();
+};
+
+// The one answer to a call: compact JSON text on success, the French failure text otherwise.
+struct Reponse {
+    bool ok = false;
+    std::string texte;
+};
+
+inline constexpr std::array<std::string_view, 10> NOMS_COMMANDES = {
+    "cmd_scanner", "cmd_connecter",  "cmd_deconnecter",     "cmd_test_bluetooth",
+    "cmd_statut",  "cmd_version",    "cmd_historique",      "cmd_sync_heure",
+    "cmd_demarrer_charge", "cmd_charge_forcee"};
+
+// Exact, case-sensitive match over the whole name.
+bool commande_connue(std::string_view nom);
+
+std::string texte_commande_inconnue(std::string_view nom);
+
+// Reads the text argument `cle`; the error is the bridge's argument text.
+Resultat<std::string> lire_texte(std::string_view commande, std::string_view cle,
+                                 const std::variant<Json, Octets>& charge);
+
+// Runs one call of a known command to its answer, on the calling thread's event loop.
+QCoro::Task<Reponse> executer_appel(Contexte ctx, Appel appel);
+
+class Registre {
+public:
+    using Repondeur = std::function<void(Reponse)>;
+
+    // `fil_station` lives on the thread that runs every command body and wait.
+    Registre(Contexte ctx, QObject* fil_station);
+
+    // Only matches the name and posts the call; the responder is called exactly once, on the
+    // station thread. Returns false for an unknown name: nothing runs then.
+    bool dispatch(Appel appel, Repondeur repondeur);
+
+private:
+    Contexte ctx_;
+    QObject* fil_station_;
+};
+
+}  // namespace zelvo

@@ -1,0 +1,33 @@
+// One page of the station's charge history: [total, N, N entries of 19 bytes].
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zelvo {
+
+struct EntreeHistorique {
+    std::uint8_t index = 0;
+    std::string debut;
+    std::string fin;
+    float energie = 0;  // kWh
+};
+
+struct PageHistorique {
+    std::uint8_t total = 0;
+    std::uint8_t annonces = 0;  // N, as the page announces it
+    std::vector<EntreeHistorique> entrees;
+    std::optional<std::size_t> tronquee_a;  // first entry whose bytes are not all there
+};
+
+inline constexpr std::size_t TAILLE_ENTREE = 19;
+
+EntreeHistorique decoder_entree(std::span<const std::uint8_t, TAILLE_ENTREE> octets);
+
+// The data field must hold at least 2 bytes (the caller checks it).
+PageHistorique decoder_page_historique(std::span<const std::uint8_t> donnees);
+
+}  // namespace zelvo

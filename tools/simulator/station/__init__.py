@@ -1,0 +1,1 @@
+"""The simulated charging station: frames, time stamps, history and answers."""

@@ -1,0 +1,83 @@
+// What the user's clicks do: each calls the application's commands and puts the answers in the state.
+
+import { invoke } from './bridge.js'
+import { etat } from './etat.js'
+import { titreImpression } from './rapport.js'
+
+// The bridge rejects with texts; anything else (a programming error) is still shown as text.
+function texteDe(erreur) {
+  return typeof erreur === 'string' ? erreur : String(erreur?.message ?? erreur)
+}
+
+export async function rechercher() {
+  if (etat.rechercheEnCours) return
+  etat.bornesTrouvees = []
+  etat.rechercheEnCours = true
+  etat.messageErreur = ''
+  try {
+    const bornes = await invoke('cmd_scanner')
+    etat.bornesTrouvees = Array.isArray(bornes) ? bornes : []
+  } catch (erreur) {
+    etat.messageErreur = texteDe(erreur)
+  } finally {
+    etat.rechercheEnCours = false
+  }
+}
+
+export async function connecter(borne) {
+  if (etat.borneEnConnexion === borne.id) return
+  etat.borneEnConnexion = borne.id
+  // Only the first failure of this attempt reaches the toast.
+  let signale = false
+  const signaler = (erreur) => {
+    if (signale) return
+    signale = true
+    etat.messageErreur = texteDe(erreur)
+  }
+  try {
+    await invoke('cmd_connecter', { borneId: borne.id })
+    etat.borneConnectee = borne
+    etat.estConnecte = true
+    await Promise.allSettled([
+      invoke('cmd_version').then((v) => (etat.versionActuelle = v), signaler),
+      invoke('cmd_statut').then(
+        (s) => (etat.statutActuel = s),
+        (erreur) => console.error('cmd_statut :', erreur),
+      ),
+      invoke('cmd_historique').then((h) => (etat.historiqueActuel = h), signaler),
+    ])
+  } catch (erreur) {
+    signaler(erreur)
+  } finally {
+    etat.borneEnConnexion = null
+  }
+}
+
+export async function actualiserStatut() {
+  try {
+    etat.statutActuel = await invoke('cmd_statut')
+  } catch (erreur) {
+    console.error('cmd_statut :', erreur)
+  }
+}
+
+export async function quitterSession() {
+  try {
+    await invoke('cmd_deconnecter')
+  } catch (erreur) {
+    console.error('cmd_deconnecter :', erreur)
+    return
+  }
+  etat.estConnecte = false
+  etat.borneConnectee = null
+  etat.historiqueActuel = null
+}
+
+export function imprimerRapport() {
+  const titreGarde = document.title
+  document.title = titreImpression(etat.borneConnectee?.nom, etat.modeFiltre, etat.moisSelectionne)
+  window.print()
+  setTimeout(() => {
+    document.title = titreGarde
+  }, 500)
+}

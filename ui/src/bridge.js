@@ -1,0 +1,94 @@
+// The page's way to the application's commands. The window publishes one object, "bridge", over Qt's
+// QWebChannel (its qwebchannel.js is injected before this script runs). A call goes out with a number of
+// its own; the answer comes back later on the bridge's "answered" signal carrying the same number.
+
+import { TEXTES } from './textes.js'
+
+let pont = null // Promise of the published object, made on first use
+let dernierAppel = 0
+const enAttente = new Map() // call number → { resolve, reject }
+
+function recevoir(callId, ok, payload) {
+  const appel = enAttente.get(Number(callId))
+  if (!appel) return
+  enAttente.delete(Number(callId))
+  if (!ok) {
+    appel.reject(String(payload))
+    return
+  }
+  try {
+    appel.resolve(JSON.parse(payload))
+  } catch {
+    appel.reject(TEXTES.reponseIllisible)
+  }
+}
+
+function ouvrirPont() {
+  return new Promise((resolve, reject) => {
+    const transport = globalThis.qt?.webChannelTransport
+    const Canal = globalThis.QWebChannel
+    if (!transport || typeof Canal !== 'function') {
+      reject(TEXTES.horsApplication)
+      return
+    }
+    new Canal(transport, (canal) => {
+      const bridge = canal?.objects?.bridge
+      if (!bridge) {
+        reject(TEXTES.horsApplication)
+        return
+      }
+      bridge.answered.connect(recevoir)
+      resolve(bridge)
+    })
+  })
+}
+
+function objetPont() {
+  if (!pont) {
+    // A failed opening is not kept, so a later call tries again.
+    pont = ouvrirPont().catch((erreur) => {
+      pont = null
+      throw erreur
+    })
+  }
+  return pont
+}
+
+function estOctets(args) {
+  return args instanceof ArrayBuffer || ArrayBuffer.isView(args)
+}
+
+function enBase64(args) {
+  const octets =
+    args instanceof ArrayBuffer ? new Uint8Array(args) : new Uint8Array(args.buffer, args.byteOffset, args.byteLength)
+  let binaire = ''
+  // By slices: String.fromCharCode with one argument per byte overflows the stack on large payloads.
+  for (let i = 0; i < octets.length; i += 0x8000) {
+    binaire += String.fromCharCode.apply(null, octets.subarray(i, i + 0x8000))
+  }
+  return btoa(binaire)
+}
+
+/**
+ * Calls the command `name`. Resolves with its JSON result, rejects with its failure text (a string).
+ * `args` is an object of arguments, or raw bytes (ArrayBuffer / typed array) for a bytes payload.
+ * `options` is accepted for the caller's convenience; the window's bridge has no call options.
+ */
+export async function invoke(name, args = {}, options) {
+  const bridge = await objetPont()
+  const callId = ++dernierAppel
+  return new Promise((resolve, reject) => {
+    enAttente.set(callId, { resolve, reject })
+    try {
+      if (estOctets(args)) {
+        bridge.invokeBytes(callId, name, enBase64(args))
+      } else {
+        bridge.invoke(callId, name, JSON.stringify(args ?? {}))
+      }
+    } catch (erreur) {
+      // Callers only ever see texts, also when the call could not even be sent.
+      enAttente.delete(callId)
+      reject(String(erreur?.message ?? erreur))
+    }
+  })
+}

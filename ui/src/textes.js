@@ -1,0 +1,58 @@
+// Every text the user reads, in one place. They are French and exact: tests compare them byte for byte.
+
+export const TEXTES = Object.freeze({
+  marque: 'Zelvo Zoza ',
+  nonConnecte: 'Non connecté',
+  prefixeErreur: '⚠️ ',
+
+  // Station picker
+  titreRecherche: 'Editeur de Rapport',
+  accroche: 'Scannez pour vous connecter à la Zelvo Zoza.',
+  rechercher: 'Rechercher',
+  prise: '🔌',
+  unite_dbm: ' dBm ',
+  fleche: '→',
+
+  // Dashboard
+  tableauDeBord: 'Tableau de bord',
+  actualiser: 'Actualiser les données',
+  quitter: 'Quitter la session',
+  etatSysteme: 'État du système',
+  fonctionnementOptimal: 'Fonctionnement optimal',
+  defautDetecte: 'Défaut détecté',
+  prefixeFw: 'FW: ',
+  prefixeHw: ' | HW: ',
+  logoAlt: 'Logo',
+  rapportDeCharge: 'Rapport de charge',
+  historiqueComplet: 'Historique complet',
+  sessionsDeCharge: 'Sessions de charge',
+  tous: 'Tous',
+  prixKwh: 'Prix du kWh (€) :',
+  prixPlaceholder: '0.00',
+  exporter: 'Rapport PDF du mois sélectionné',
+  aucuneSession: 'Aucune session enregistrée pour cette période.',
+  historiqueCompletBouton: "Afficher l'historique complet",
+  consommationTotale: 'CONSOMMATION TOTALE',
+  coutTotal: (prix) => `COÛT TOTAL ESTIMÉ (${prix}€/kWh)`,
+  kwh: 'kWh',
+  euro: '€',
+
+  // History rows
+  heureBorneIncorrecte: 'Heure borne incorrecte',
+  avertissement: '⚠️',
+  termineA: 'Terminé à ',
+  session: 'Session #',
+  separateurHeures: ' — ',
+  heureInconnue: '--:--',
+  dureeInconnue: 'Durée inconnue',
+
+  // Document title while printing
+  titreRapport: (nom, periode) => `Rapport - ${nom} - ${periode}`,
+  borneSansNom: 'Borne',
+  periodeComplete: 'Complet',
+
+  // Bridge
+  horsApplication:
+    "Application indisponible : cette page doit être ouverte dans l'Éditeur de rapport.",
+  reponseIllisible: 'Réponse illisible de l\'application',
+})
