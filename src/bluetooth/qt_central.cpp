@@ -41,40 +41,52 @@ AdresseBluetooth octets_adresse(const QBluetoothAddress& adresse) {
 
 // ---------------------------------------------------------------------------------------------
 
-class QtPeripherique final : public Peripherique {
+std::string texte_erreur_service(QLowEnergyService::ServiceError e) {
+    switch (e) {
+        case QLowEnergyService::OperationError: return "opération refusée (OperationError)";
+        case QLowEnergyService::CharacteristicWriteError: return "écriture refusée (CharacteristicWriteError)";
+        case QLowEnergyService::DescriptorWriteError: return "écriture du descripteur refusée (DescriptorWriteError)";
+        case QLowEnergyService::CharacteristicReadError: return "lecture refusée (CharacteristicReadError)";
+        case QLowEnergyService::DescriptorReadError: return "lecture du descripteur refusée (DescriptorReadError)";
+        default: return "erreur du service (" + std::to_string(int(e)) + ")";
+    }
+}
+
+// The link to one device: its controller, what discovery found, and the open streams. Qt tears a
+// device's link down when any controller of it is destroyed, so connecting the station that is
+// already connected reuses its link instead of opening a second one.
+class LienQt {
 public:
-    QtPeripherique(QBluetoothDeviceInfo info, QBluetoothAddress adaptateur)
-        : info_(std::move(info)), adaptateur_(adaptateur) {}
+    struct Trouvee {
+        std::string uuid;
+        QLowEnergyService* service;
+        QLowEnergyCharacteristic qt;
+    };
 
-    ~QtPeripherique() override {
+    LienQt(const QBluetoothDeviceInfo& info, const QBluetoothAddress& adaptateur)
+        : controleur_(QLowEnergyController::createCentral(info, adaptateur)) {
+        QObject::connect(controleur_.get(), &QLowEnergyController::disconnected, controleur_.get(),
+                         [this] {
+                             perdu_ = true;
+                             terminer_flux();
+                         });
+    }
+
+    ~LienQt() {
         // The controller goes later (deleteLater): nothing it emits may reach us after this.
-        if (controleur_) {
-            controleur_->disconnect();
-            for (auto* s : controleur_->findChildren<QLowEnergyService*>()) s->disconnect();
-        }
-        for (auto& f : flux_) {
-            if (auto flux = f.lock()) flux->terminer();
-        }
+        controleur_->disconnect();
+        for (auto* s : controleur_->findChildren<QLowEnergyService*>()) s->disconnect();
+        terminer_flux();
     }
 
-    AdresseBluetooth adresse() const override { return octets_adresse(info_.address()); }
-
-    QCoro::Task<Resultat<std::optional<ProprietesAnnonce>>> proprietes() override {
-        ProprietesAnnonce p;
-        // Without a name, BlueZ gives the address with dashes as the name: that is no name.
-        const QString nom = info_.name();
-        QString adresse_tirets = info_.address().toString();
-        adresse_tirets.replace(':', '-');
-        if (!nom.isEmpty() && nom.compare(adresse_tirets, Qt::CaseInsensitive) != 0) {
-            p.nom = texte(nom);
-        }
-        // Qt reports 0 when the advertisement carried no signal strength.
-        if (info_.rssi() != 0) p.rssi = info_.rssi();
-        co_return std::optional<ProprietesAnnonce>(std::move(p));
+    QLowEnergyController* controleur() const { return controleur_.get(); }
+    bool actif() const {
+        return !perdu_ && controleur_->state() != QLowEnergyController::UnconnectedState;
     }
+    bool decouvert() const { return decouvert_; }
+    const std::vector<Trouvee>& caracteristiques() const { return caracteristiques_; }
 
-    QCoro::Task<Resultat<void>> connecter() override {
-        controleur_.reset(QLowEnergyController::createCentral(info_, adaptateur_));
+    QCoro::Task<Resultat<void>> connecter() {
         auto* c = controleur_.get();
         auto issue = Promesse<Resultat<void>>::creer();
         QObject garde;
@@ -85,14 +97,11 @@ public:
         QObject::connect(c, &QLowEnergyController::disconnected, &garde,
                          [issue] { issue->tenir(echec("lien interrompu pendant la connexion")); });
         c->connectToDevice();
-        auto r = co_await *issue;
-        if (r) suivre_lien();
-        co_return r;
+        co_return co_await *issue;
     }
 
-    QCoro::Task<Resultat<void>> decouvrir_services() override {
+    QCoro::Task<Resultat<void>> decouvrir() {
         auto* c = controleur_.get();
-        if (!c) co_return echec("périphérique non connecté");
         {
             auto issue = Promesse<Resultat<void>>::creer();
             QObject garde;
@@ -117,96 +126,18 @@ public:
                                  distribuer(ch, valeur);
                              });
         }
+        decouvert_ = true;
         co_return Resultat<void>{};
     }
 
-    std::vector<Caracteristique> caracteristiques() const override {
-        std::vector<Caracteristique> liste;
-        liste.reserve(caracteristiques_.size());
-        for (const auto& c : caracteristiques_) liste.push_back({c.uuid});
-        return liste;
-    }
-
-    QCoro::Task<Resultat<void>> activer_notifications(const Caracteristique& car) override {
-        const Trouvee* t = trouver(car);
-        if (!t) co_return echec("caractéristique inconnue");
-        const QLowEnergyDescriptor cccd = t->qt.clientCharacteristicConfiguration();
-        if (!cccd.isValid()) co_return echec("la caractéristique n'a pas de descripteur CCCD");
-        if (!lien_actif()) co_return echec("la borne n'est plus connectée");
-
-        QLowEnergyService* s = t->service;
-        auto issue = Promesse<Resultat<void>>::creer();
-        QObject garde;
-        QObject::connect(s, &QLowEnergyService::descriptorWritten, &garde,
-                         [issue, cccd](const QLowEnergyDescriptor& d, const QByteArray&) {
-                             if (d == cccd) issue->tenir({});
-                         });
-        QObject::connect(s, &QLowEnergyService::errorOccurred, &garde,
-                         [issue](QLowEnergyService::ServiceError e) {
-                             issue->tenir(echec(texte_erreur_service(e)));
-                         });
-        QObject::connect(controleur_.get(), &QLowEnergyController::disconnected, &garde,
-                         [issue] { issue->tenir(echec("lien interrompu")); });
-        s->writeDescriptor(cccd, QLowEnergyCharacteristic::CCCDEnableNotification);
-        co_return co_await *issue;
-    }
-
-    Resultat<std::shared_ptr<FluxNotifications>> ouvrir_flux() override {
-        if (!lien_actif()) return echec("la borne n'est plus connectée");
+    std::shared_ptr<FluxNotifications> ouvrir_flux() {
         auto flux = std::make_shared<FluxNotifications>();
         std::erase_if(flux_, [](const auto& f) { return f.expired(); });
         flux_.push_back(flux);
         return flux;
     }
 
-    QCoro::Task<Resultat<void>> ecrire_sans_reponse(const Caracteristique& car,
-                                                     const Octets& valeur) override {
-        const Trouvee* t = trouver(car);
-        if (!t) co_return echec("caractéristique inconnue");
-        if (!lien_actif()) co_return echec("la borne n'est plus connectée");
-        std::optional<QLowEnergyService::ServiceError> erreur;
-        QObject garde;
-        QObject::connect(t->service, &QLowEnergyService::errorOccurred, &garde,
-                         [&erreur](QLowEnergyService::ServiceError e) { erreur = e; });
-        t->service->writeCharacteristic(
-            t->qt, QByteArray(reinterpret_cast<const char*>(valeur.data()), qsizetype(valeur.size())),
-            QLowEnergyService::WriteWithoutResponse);
-        // A write without response is not acknowledged: only a refusal on the spot is an error.
-        if (erreur) co_return echec(texte_erreur_service(*erreur));
-        co_return Resultat<void>{};
-    }
-
-    QCoro::Task<Resultat<void>> deconnecter() override {
-        auto* c = controleur_.get();
-        if (!c || c->state() == QLowEnergyController::UnconnectedState) co_return Resultat<void>{};
-        auto issue = Promesse<Resultat<void>>::creer();
-        QObject garde;
-        QObject::connect(c, &QLowEnergyController::disconnected, &garde,
-                         [issue] { issue->tenir({}); });
-        QObject::connect(c, &QLowEnergyController::errorOccurred, &garde,
-                         [issue, c] { issue->tenir(echec(texte(c->errorString()))); });
-        c->disconnectFromDevice();
-        co_return co_await *issue;
-    }
-
 private:
-    struct Trouvee {
-        std::string uuid;
-        QLowEnergyService* service;
-        QLowEnergyCharacteristic qt;
-    };
-
-    static std::string texte_erreur_service(QLowEnergyService::ServiceError e) {
-        switch (e) {
-            case QLowEnergyService::OperationError: return "opération refusée (OperationError)";
-            case QLowEnergyService::CharacteristicWriteError: return "écriture refusée (CharacteristicWriteError)";
-            case QLowEnergyService::DescriptorWriteError: return "écriture du descripteur refusée (DescriptorWriteError)";
-            case QLowEnergyService::CharacteristicReadError: return "lecture refusée (CharacteristicReadError)";
-            case QLowEnergyService::DescriptorReadError: return "lecture du descripteur refusée (DescriptorReadError)";
-            default: return "erreur du service (" + std::to_string(int(e)) + ")";
-        }
-    }
-
     static QCoro::Task<Resultat<void>> details(QLowEnergyService* service) {
         auto issue = Promesse<Resultat<void>>::creer();
         QObject garde;
@@ -222,27 +153,11 @@ private:
         co_return co_await *issue;
     }
 
-    bool lien_actif() const {
-        return controleur_ && !lien_perdu_ &&
-               controleur_->state() != QLowEnergyController::UnconnectedState;
-    }
-
     // A dropped link ends every open stream: the exchange waiting on it stops at once.
-    void suivre_lien() {
-        QObject::connect(controleur_.get(), &QLowEnergyController::disconnected,
-                         controleur_.get(), [this] {
-                             lien_perdu_ = true;
-                             for (auto& f : flux_) {
-                                 if (auto flux = f.lock()) flux->terminer();
-                             }
-                         });
-    }
-
-    const Trouvee* trouver(const Caracteristique& c) const {
-        for (const auto& t : caracteristiques_) {
-            if (t.uuid == c.uuid) return &t;
+    void terminer_flux() {
+        for (auto& f : flux_) {
+            if (auto flux = f.lock()) flux->terminer();
         }
-        return nullptr;
     }
 
     void distribuer(const QLowEnergyCharacteristic& ch, const QByteArray& valeur) {
@@ -255,19 +170,147 @@ private:
         }
     }
 
-    QBluetoothDeviceInfo info_;
-    QBluetoothAddress adaptateur_;
     Possede<QLowEnergyController> controleur_;
     std::vector<Trouvee> caracteristiques_;
     std::vector<std::weak_ptr<FluxNotifications>> flux_;
-    bool lien_perdu_ = false;
+    bool perdu_ = false;
+    bool decouvert_ = false;
+};
+
+// The links of one central, by device address.
+using LiensActifs = std::map<quint64, std::weak_ptr<LienQt>>;
+
+// ---------------------------------------------------------------------------------------------
+
+class QtPeripherique final : public Peripherique {
+public:
+    QtPeripherique(QBluetoothDeviceInfo info, QBluetoothAddress adaptateur,
+                   std::shared_ptr<LiensActifs> liens)
+        : info_(std::move(info)), adaptateur_(adaptateur), liens_(std::move(liens)) {}
+
+    AdresseBluetooth adresse() const override { return octets_adresse(info_.address()); }
+
+    QCoro::Task<Resultat<std::optional<ProprietesAnnonce>>> proprietes() override {
+        ProprietesAnnonce p;
+        // Without a name, BlueZ gives the address with dashes as the name: that is no name.
+        const QString nom = info_.name();
+        QString adresse_tirets = info_.address().toString();
+        adresse_tirets.replace(':', '-');
+        if (!nom.isEmpty() && nom.compare(adresse_tirets, Qt::CaseInsensitive) != 0) {
+            p.nom = texte(nom);
+        }
+        // Qt reports 0 when the advertisement carried no signal strength.
+        if (info_.rssi() != 0) p.rssi = info_.rssi();
+        co_return std::optional<ProprietesAnnonce>(std::move(p));
+    }
+
+    QCoro::Task<Resultat<void>> connecter() override {
+        auto& place = (*liens_)[info_.address().toUInt64()];
+        if (auto existant = place.lock(); existant && existant->actif()) {
+            lien_ = std::move(existant);
+            co_return Resultat<void>{};
+        }
+        auto lien = std::make_shared<LienQt>(info_, adaptateur_);
+        auto r = co_await lien->connecter();
+        if (!r) co_return r;
+        (*liens_)[info_.address().toUInt64()] = lien;
+        lien_ = std::move(lien);
+        co_return r;
+    }
+
+    QCoro::Task<Resultat<void>> decouvrir_services() override {
+        if (!lien_) co_return echec("périphérique non connecté");
+        if (lien_->decouvert()) co_return Resultat<void>{};
+        co_return co_await lien_->decouvrir();
+    }
+
+    std::vector<Caracteristique> caracteristiques() const override {
+        std::vector<Caracteristique> liste;
+        if (!lien_) return liste;
+        for (const auto& c : lien_->caracteristiques()) liste.push_back({c.uuid});
+        return liste;
+    }
+
+    QCoro::Task<Resultat<void>> activer_notifications(const Caracteristique& car) override {
+        const LienQt::Trouvee* t = trouver(car);
+        if (!t) co_return echec("caractéristique inconnue");
+        if (!lien_->actif()) co_return echec("la borne n'est plus connectée");
+        const QLowEnergyDescriptor cccd = t->qt.clientCharacteristicConfiguration();
+        if (!cccd.isValid()) co_return echec("la caractéristique n'a pas de descripteur CCCD");
+
+        QLowEnergyService* s = t->service;
+        auto issue = Promesse<Resultat<void>>::creer();
+        QObject garde;
+        QObject::connect(s, &QLowEnergyService::descriptorWritten, &garde,
+                         [issue, cccd](const QLowEnergyDescriptor& d, const QByteArray&) {
+                             if (d == cccd) issue->tenir({});
+                         });
+        QObject::connect(s, &QLowEnergyService::errorOccurred, &garde,
+                         [issue](QLowEnergyService::ServiceError e) {
+                             issue->tenir(echec(texte_erreur_service(e)));
+                         });
+        QObject::connect(lien_->controleur(), &QLowEnergyController::disconnected, &garde,
+                         [issue] { issue->tenir(echec("lien interrompu")); });
+        s->writeDescriptor(cccd, QLowEnergyCharacteristic::CCCDEnableNotification);
+        co_return co_await *issue;
+    }
+
+    Resultat<std::shared_ptr<FluxNotifications>> ouvrir_flux() override {
+        if (!lien_ || !lien_->actif()) return echec("la borne n'est plus connectée");
+        return lien_->ouvrir_flux();
+    }
+
+    QCoro::Task<Resultat<void>> ecrire_sans_reponse(const Caracteristique& car,
+                                                     const Octets& valeur) override {
+        const LienQt::Trouvee* t = trouver(car);
+        if (!t) co_return echec("caractéristique inconnue");
+        if (!lien_->actif()) co_return echec("la borne n'est plus connectée");
+        std::optional<QLowEnergyService::ServiceError> erreur;
+        QObject garde;
+        QObject::connect(t->service, &QLowEnergyService::errorOccurred, &garde,
+                         [&erreur](QLowEnergyService::ServiceError e) { erreur = e; });
+        t->service->writeCharacteristic(
+            t->qt, QByteArray(reinterpret_cast<const char*>(valeur.data()), qsizetype(valeur.size())),
+            QLowEnergyService::WriteWithoutResponse);
+        // A write without response is not acknowledged: only a refusal on the spot is an error.
+        if (erreur) co_return echec(texte_erreur_service(*erreur));
+        co_return Resultat<void>{};
+    }
+
+    QCoro::Task<Resultat<void>> deconnecter() override {
+        if (!lien_ || !lien_->actif()) co_return Resultat<void>{};
+        auto* c = lien_->controleur();
+        auto issue = Promesse<Resultat<void>>::creer();
+        QObject garde;
+        QObject::connect(c, &QLowEnergyController::disconnected, &garde,
+                         [issue] { issue->tenir({}); });
+        QObject::connect(c, &QLowEnergyController::errorOccurred, &garde,
+                         [issue, c] { issue->tenir(echec(texte(c->errorString()))); });
+        c->disconnectFromDevice();
+        co_return co_await *issue;
+    }
+
+private:
+    const LienQt::Trouvee* trouver(const Caracteristique& c) const {
+        if (!lien_) return nullptr;
+        for (const auto& t : lien_->caracteristiques()) {
+            if (t.uuid == c.uuid) return &t;
+        }
+        return nullptr;
+    }
+
+    QBluetoothDeviceInfo info_;
+    QBluetoothAddress adaptateur_;
+    std::shared_ptr<LiensActifs> liens_;
+    std::shared_ptr<LienQt> lien_;
 };
 
 // ---------------------------------------------------------------------------------------------
 
 class QtAdaptateur final : public Adaptateur {
 public:
-    explicit QtAdaptateur(QBluetoothAddress adresse) : adresse_(adresse) {}
+    QtAdaptateur(QBluetoothAddress adresse, std::shared_ptr<LiensActifs> liens)
+        : adresse_(adresse), liens_(std::move(liens)) {}
 
     QCoro::Task<Resultat<void>> demarrer_scan() override {
         agent_.reset(new QBluetoothDeviceDiscoveryAgent(adresse_));
@@ -292,23 +335,31 @@ public:
         std::vector<std::shared_ptr<Peripherique>> liste;
         if (!agent_) co_return liste;
         for (const QBluetoothDeviceInfo& info : agent_->discoveredDevices()) {
-            liste.push_back(std::make_shared<QtPeripherique>(info, adresse_));
+            liste.push_back(std::make_shared<QtPeripherique>(info, adresse_, liens_));
         }
         co_return liste;
     }
 
 private:
     QBluetoothAddress adresse_;
+    std::shared_ptr<LiensActifs> liens_;
     Possede<QBluetoothDeviceDiscoveryAgent> agent_;
     std::optional<std::string> erreur_;
 };
 
 }  // namespace
 
+struct QtCentral::Etat {
+    std::shared_ptr<LiensActifs> liens = std::make_shared<LiensActifs>();
+};
+
+QtCentral::QtCentral() : etat_(std::make_unique<Etat>()) {}
+QtCentral::~QtCentral() = default;
+
 QCoro::Task<Resultat<std::vector<std::shared_ptr<Adaptateur>>>> QtCentral::adaptateurs() {
     std::vector<std::shared_ptr<Adaptateur>> liste;
     for (const QBluetoothHostInfo& hote : QBluetoothLocalDevice::allDevices()) {
-        liste.push_back(std::make_shared<QtAdaptateur>(hote.address()));
+        liste.push_back(std::make_shared<QtAdaptateur>(hote.address(), etat_->liens));
     }
     co_return liste;
 }

@@ -8,7 +8,13 @@ namespace zelvo {
 
 class QtCentral : public Central {
 public:
+    QtCentral();
+    ~QtCentral() override;
     QCoro::Task<Resultat<std::vector<std::shared_ptr<Adaptateur>>>> adaptateurs() override;
+
+private:
+    struct Etat;
+    std::unique_ptr<Etat> etat_;
 };
 
 }  // namespace zelvo
