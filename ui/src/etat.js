@@ -28,8 +28,13 @@ export const sessionsEnrichies = computed(() =>
 
 export const moisDisponibles = computed(() => rapport.moisDisponibles(sessionsEnrichies.value))
 
+// The texts of every row, made once per history: switching the filter then only picks rows.
+const sessionsPresentees = computed(() =>
+  sessionsEnrichies.value.map((s) => ({ ...s, affichage: rapport.affichageLigne(s) })),
+)
+
 export const sessionsAffichees = computed(() =>
-  rapport.sessionsAffichees(sessionsEnrichies.value, etat.modeFiltre, etat.moisSelectionne),
+  rapport.sessionsAffichees(sessionsPresentees.value, etat.modeFiltre, etat.moisSelectionne),
 )
 
 export const totalKwh = computed(() => rapport.totalKwh(sessionsAffichees.value))

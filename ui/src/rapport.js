@@ -159,6 +159,11 @@ function heureDe(texte) {
   return lireDate(texte) ? texte.slice(11, 16) : TEXTES.heureInconnue
 }
 
+/** Every text of one history row. */
+export function affichageLigne(session) {
+  return { ...presentationLigne(session), duree: texteDuree(session) }
+}
+
 /** What one history row shows, apart from the duration. */
 export function presentationLigne(session) {
   const energie = `+${energieDe(session).toFixed(1)} kWh`
@@ -195,5 +200,5 @@ export function couleurRssi(rssi) {
 
 /** "−65 dBm ", or " dBm " when the scan gave no signal strength. */
 export function texteRssi(rssi) {
-  return `${rssi ?? ''}${TEXTES.unite_dbm}`
+  return `${rssi ?? ''}${TEXTES.uniteDbm}`
 }

@@ -10,7 +10,7 @@ export const TEXTES = Object.freeze({
   accroche: 'Scannez pour vous connecter à la Zelvo Zoza.',
   rechercher: 'Rechercher',
   prise: '🔌',
-  unite_dbm: ' dBm ',
+  uniteDbm: ' dBm ',
   fleche: '→',
 
   // Dashboard

@@ -1,0 +1,100 @@
+// Times the dashboard in Chromium: the first rendering of a 255-session history and a switch of the month
+// filter, each up to the next frame with layout done. Prints the figures; asserts nothing.
+// Run from ui/: npm run bench (builds first).
+import { readdirSync, readFileSync } from 'node:fs'
+import { join } from 'node:path'
+import { gzipSync } from 'node:zlib'
+import { demarrer } from '../../tests/ui/support/navigateur.mjs'
+import { DIST } from '../../tests/ui/support/serveur.mjs'
+import * as canal from '../../tests/ui/support/faux-canal.mjs'
+import { GARAGE, STATUT_EN_CHARGE, VERSIONS, historique, sessionsSur } from '../../tests/ui/support/donnees.mjs'
+
+const TOURS = 21
+const MOIS = ['2025-01', '2025-02', '2025-03', '2025-04', '2025-05', '2025-06']
+const HISTOIRE = historique(sessionsSur(MOIS, 255))
+
+const mediane = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)]
+const ms = (x) => `${x.toFixed(2)} ms`
+
+// In the page: runs `action`, lets Vue's queued update run (it is a microtask queued by the action), forces
+// style and layout, then waits for the next frame. Gives [work, to next frame] in ms: the work is what must
+// fit in a frame; the second figure adds the idle wait for the frame's turn.
+const CHRONO = `window.__chrono = async (action) => {
+  const t0 = performance.now()
+  action()
+  for (let i = 0; i < 3; i++) await Promise.resolve()
+  document.body.offsetHeight
+  const t1 = performance.now()
+  await new Promise((r) => requestAnimationFrame(() => r()))
+  return [t1 - t0, performance.now() - t0]
+}`
+
+async function premierRendu(navigateur) {
+  const page = await navigateur.ouvrir()
+  await page.evaluate(CHRONO)
+  await page.click('.btn-main')
+  await canal.reussir(page, await canal.attendreAppel(page, 'cmd_scanner'), [GARAGE])
+  await canal.reponsesAuto(page, { cmd_connecter: { valeur: null }, cmd_version: { valeur: VERSIONS }, cmd_statut: { valeur: STATUT_EN_CHARGE } })
+  await page.click('.borne-card')
+  const id = await canal.attendreAppel(page, 'cmd_historique')
+  const duree = await page.evaluate(
+    ([callId, json]) => window.__chrono(() => window.__faux.repondre(callId, true, json)),
+    [id, JSON.stringify(HISTOIRE)],
+  )
+  // The selected month is the newest; show every row for the switch measurements.
+  return { page, duree }
+}
+
+async function bascules(page) {
+  const vers = async (texte) =>
+    page.evaluate(
+      (t) => window.__chrono(() => [...document.querySelectorAll('.filter-pills button')].find((b) => b.textContent === t).click()),
+      texte,
+    )
+  const versMois = [], versTous = [], entreMois = []
+  for (let i = 0; i < TOURS; i++) {
+    versTous.push(await vers('Tous'))
+    versMois.push(await vers('mars 2025'))
+    entreMois.push(await vers('avril 2025'))
+  }
+  return { versTous, versMois, entreMois }
+}
+
+function tailles() {
+  const dossier = join(DIST, 'assets')
+  return readdirSync(dossier).map((f) => {
+    const contenu = readFileSync(join(dossier, f))
+    return `${f}: ${(contenu.length / 1024).toFixed(1)} KiB (gzip ${(gzipSync(contenu).length / 1024).toFixed(1)} KiB)`
+  })
+}
+
+const navigateur = await demarrer()
+try {
+  const rendus = []
+  let page
+  for (let i = 0; i < 7; i++) {
+    const r = await premierRendu(navigateur)
+    rendus.push(r.duree)
+    if (page) await page.close()
+    page = r.page
+  }
+  const lignes = await page.locator('.history-item').count()
+  const { versTous, versMois, entreMois } = await bascules(page)
+  const ligne = (titre, mesures) => {
+    const travail = mesures.map((m) => m[0])
+    const image = mesures.map((m) => m[1])
+    console.log(
+      `${titre}, median of ${mesures.length}: work ${ms(mediane(travail))} (max ${ms(Math.max(...travail))}), ` +
+        `to next frame ${ms(mediane(image))}`,
+    )
+  }
+  console.log(`History of ${HISTOIRE.entrees.length} sessions over ${MOIS.length} months (${lignes} rows in the newest month)`)
+  ligne('first rendering of the history', rendus)
+  ligne('switch month → "Tous" (255 rows)', versTous)
+  ligne('switch "Tous" → a month', versMois)
+  ligne('switch month → month', entreMois)
+  console.log('built assets:')
+  for (const t of tailles()) console.log(`  ${t}`)
+} finally {
+  await navigateur.arreter()
+}

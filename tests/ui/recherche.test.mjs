@@ -1,0 +1,159 @@
+// The station picker and the connection step, against the stand-in channel.
+import { after, before, describe, it } from 'node:test'
+import assert from 'node:assert/strict'
+import { demarrer, SORTIE } from './support/navigateur.mjs'
+import { appels, attendreAppel, echouer, reussir } from './support/faux-canal.mjs'
+import { GARAGE } from './support/donnees.mjs'
+
+const VERT = 'rgb(149, 193, 31)'
+const GRIS = 'rgb(134, 134, 134)'
+
+const texte = (page, selecteur) => page.locator(selecteur).textContent()
+const nombre = (page, selecteur) => page.locator(selecteur).count()
+const nomsAppeles = async (page) => (await appels(page)).map((a) => a.name)
+
+describe('station picker', () => {
+  let navigateur
+  before(async () => (navigateur = await demarrer()))
+  after(() => navigateur.arreter())
+
+  it('starts without a connection and lists one card per station, with the signal in colour', async () => {
+    const page = await navigateur.ouvrir()
+    assert.equal(await page.title(), 'Zelvo Zoza rapport')
+    assert.equal(await texte(page, '.connection-status'), 'Non connecté ')
+    assert.equal(await texte(page, '.btn-main'), 'Rechercher')
+
+    await page.click('.btn-main')
+    const scan = await attendreAppel(page, 'cmd_scanner')
+    assert.equal(await page.locator('.btn-main').isDisabled(), true)
+    assert.equal(await nombre(page, '.btn-main .loader'), 1)
+    assert.equal(await texte(page, '.btn-main'), '')
+    // A second press while the search runs does nothing.
+    await page.click('.btn-main', { force: true })
+    assert.deepEqual(await nomsAppeles(page), ['cmd_scanner'])
+
+    const bornes = [
+      GARAGE,
+      { id: '11:22:33:44:55:66', nom: 'DALVEK-2', rssi: -70 },
+      { id: '11:22:33:44:55:77', nom: 'ZARO 3', rssi: 0 },
+      { id: '11:22:33:44:55:88', nom: 'BLE sans signal', rssi: null },
+    ]
+    await reussir(page, scan, bornes)
+    await page.locator('.borne-card').nth(3).waitFor()
+    assert.equal(await texte(page, '.btn-main'), 'Rechercher')
+
+    const cartes = await page.$$eval('.borne-card', (cs) =>
+      cs.map((c) => ({
+        nom: c.querySelector('.borne-details h3').textContent,
+        id: c.querySelector('.borne-details p').textContent,
+        icone: c.querySelector('.borne-icon-container .icon').textContent,
+        rssi: c.querySelector('.borne-rssi').textContent,
+        couleur: getComputedStyle(c.querySelector('.borne-rssi')).color,
+        fleche: c.querySelector('.arrow').textContent,
+      })),
+    )
+    assert.deepEqual(cartes, [
+      { nom: 'Garage', id: GARAGE.id, icone: '🔌', rssi: '-65 dBm ', couleur: VERT, fleche: '→' },
+      { nom: 'DALVEK-2', id: '11:22:33:44:55:66', icone: '🔌', rssi: '-70 dBm ', couleur: GRIS, fleche: '→' },
+      { nom: 'ZARO 3', id: '11:22:33:44:55:77', icone: '🔌', rssi: '0 dBm ', couleur: GRIS, fleche: '→' },
+      { nom: 'BLE sans signal', id: '11:22:33:44:55:88', icone: '🔌', rssi: ' dBm ', couleur: GRIS, fleche: '→' },
+    ])
+    await page.screenshot({ path: `${SORTIE}/recherche.png` })
+    await page.close()
+  })
+
+  it('shows no grid and no message when nothing is found', async () => {
+    const page = await navigateur.ouvrir()
+    await page.click('.btn-main')
+    await reussir(page, await attendreAppel(page, 'cmd_scanner'), [])
+    await page.locator('.btn-main:not([disabled])').waitFor()
+    assert.equal(await nombre(page, '.borne-grid'), 0)
+    assert.equal(await nombre(page, '.toast'), 0)
+    await page.close()
+  })
+
+  it('shows a failed search in the toast until the next search starts', async () => {
+    const page = await navigateur.ouvrir()
+    await page.click('.btn-main')
+    await echouer(page, await attendreAppel(page, 'cmd_scanner'), 'Erreur scan : adaptateur absent')
+    await page.locator('.toast.error').waitFor()
+    assert.equal(await texte(page, '.toast.error'), '⚠️ Erreur scan : adaptateur absent')
+    assert.equal(await nombre(page, '.borne-grid'), 0)
+
+    await page.click('.btn-main')
+    await attendreAppel(page, 'cmd_scanner', 2)
+    await page.locator('.toast').waitFor({ state: 'detached' })
+    await page.close()
+  })
+
+  it('keeps the picker after a failed connection, the card back to its resting look', async () => {
+    const page = await navigateur.ouvrir()
+    await page.click('.btn-main')
+    await reussir(page, await attendreAppel(page, 'cmd_scanner'), [GARAGE])
+    await page.click('.borne-card')
+    const connexion = await attendreAppel(page, 'cmd_connecter')
+    assert.equal(await nombre(page, '.borne-card.is-loading .mini-loader'), 1)
+    assert.equal(await nombre(page, '.borne-card .icon'), 0)
+
+    await echouer(page, connexion, 'Borne introuvable')
+    await page.locator('.toast.error').waitFor()
+    assert.equal(await texte(page, '.toast.error'), '⚠️ Borne introuvable')
+    assert.equal(await nombre(page, '.view-scan'), 1)
+    assert.equal(await nombre(page, '.borne-card.is-loading'), 0)
+    assert.equal(await texte(page, '.borne-card .icon'), '🔌')
+    await page.close()
+  })
+
+  it('shows the dashboard as soon as the station is connected, then starts the three reads together', async () => {
+    const page = await navigateur.ouvrir()
+    await page.click('.btn-main')
+    await reussir(page, await attendreAppel(page, 'cmd_scanner'), [GARAGE])
+    await page.click('.borne-card')
+    const connexion = await attendreAppel(page, 'cmd_connecter')
+    await reussir(page, connexion, null)
+
+    await page.locator('.view-dashboard').waitFor()
+    await attendreAppel(page, 'cmd_historique')
+    const faits = await appels(page)
+    assert.deepEqual(
+      faits.map((a) => [a.name, a.args]),
+      [
+        ['cmd_scanner', {}],
+        ['cmd_connecter', { borneId: GARAGE.id }],
+        ['cmd_version', {}],
+        ['cmd_statut', {}],
+        ['cmd_historique', {}],
+      ],
+    )
+    // None of the reads has answered yet: the dashboard waits with its empty look.
+    assert.equal(await texte(page, '.connection-status'), 'Garage ')
+    assert.equal(await nombre(page, '.connection-status.is-connected .pulse'), 1)
+    assert.equal(await texte(page, '.version-tag'), 'FW:  | HW: ')
+    assert.equal(await texte(page, '.history-empty'), 'Aucune session enregistrée pour cette période.')
+    await page.close()
+  })
+
+  it('shows a station name that looks like markup as plain text, and runs nothing from it', async () => {
+    const page = await navigateur.ouvrir()
+    const nom = '<img src=x onerror=alert(1)>'
+    await page.click('.btn-main')
+    await reussir(page, await attendreAppel(page, 'cmd_scanner'), [{ id: '<b>id</b>', nom, rssi: -50 }])
+    await page.locator('.borne-card').waitFor()
+    assert.equal(await texte(page, '.borne-details h3'), nom)
+    assert.equal(await texte(page, '.borne-details p'), '<b>id</b>')
+
+    await page.click('.borne-card')
+    await reussir(page, await attendreAppel(page, 'cmd_connecter'), null)
+    await page.locator('.view-dashboard').waitFor()
+    await reussir(page, await attendreAppel(page, 'cmd_version'), { version_soft: '<script>alert(2)</script>', version_hard: nom })
+    await page.locator('.version-tag', { hasText: 'script' }).waitFor()
+
+    assert.equal(await texte(page, '.connection-status'), `${nom} `)
+    assert.equal(await texte(page, '.print-borne-name'), nom)
+    assert.equal(await texte(page, '.version-tag'), `FW: <script>alert(2)</script> | HW: ${nom}`)
+    assert.equal(await nombre(page, 'img:not(.pdf-logo)'), 0)
+    assert.equal(await nombre(page, 'b, .version-tag script'), 0)
+    assert.deepEqual(page.journal.dialogues, [])
+    await page.close()
+  })
+})

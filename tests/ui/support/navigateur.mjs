@@ -1,0 +1,64 @@
+// Debian's Chromium driven by playwright-core (taken from the page project's node_modules), with a fresh
+// profile, serving the built page, and pages that get the stand-in channel.
+import { createRequire } from 'node:module'
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs'
+import { tmpdir } from 'node:os'
+import { join } from 'node:path'
+import { fileURLToPath } from 'node:url'
+import { servirPage } from './serveur.mjs'
+import * as canal from './faux-canal.mjs'
+
+const exiger = createRequire(new URL('../../../ui/package.json', import.meta.url))
+const { chromium } = exiger('playwright-core')
+
+/** Where pictures and PDFs are kept for a person to look at. */
+export const SORTIE = process.env.UI_TEST_OUTPUT || fileURLToPath(new URL('../output/', import.meta.url))
+mkdirSync(SORTIE, { recursive: true })
+
+export async function demarrer() {
+  const profil = mkdtempSync(join(tmpdir(), 'zelvo-ui-'))
+  const serveur = await servirPage()
+  const contexte = await chromium.launchPersistentContext(profil, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    locale: 'fr-FR',
+    viewport: { width: 1200, height: 800 },
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--no-first-run',
+    ],
+  })
+  return {
+    url: serveur.url,
+    /** A new page showing the picker, with the stand-in channel and a log of what the page reports. */
+    async ouvrir({ largeur = 1200, hauteur = 800 } = {}) {
+      const page = await contexte.newPage()
+      page.journal = { console: [], dialogues: [], erreurs: [] }
+      page.on('console', (m) => page.journal.console.push(`${m.type()}: ${m.text()}`))
+      page.on('pageerror', (e) => page.journal.erreurs.push(String(e)))
+      // Resolves once the page has written a console line holding `fragment`, now or before.
+      page.attendreConsole = async (fragment) => {
+        if (page.journal.console.some((l) => l.includes(fragment))) return
+        await page.waitForEvent('console', (m) => m.text().includes(fragment))
+      }
+      page.on('dialog', (d) => {
+        page.journal.dialogues.push(d.message())
+        d.dismiss().catch(() => {})
+      })
+      await page.setViewportSize({ width: largeur, height: hauteur })
+      await canal.installer(page)
+      await page.goto(serveur.url)
+      await page.locator('.view-scan').waitFor()
+      return page
+    },
+    async arreter() {
+      await contexte.close()
+      await serveur.fermer()
+      rmSync(profil, { recursive: true, force: true })
+    },
+  }
+}

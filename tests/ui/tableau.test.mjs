@@ -1,0 +1,181 @@
+// The dashboard: state and versions, sessions by month, reads that fail, and leaving the session.
+import { after, before, describe, it } from 'node:test'
+import assert from 'node:assert/strict'
+import { demarrer } from './support/navigateur.mjs'
+import { appels, attendreAppel, echouer, reponsesAuto, reussir } from './support/faux-canal.mjs'
+import { GARAGE, STATUT_EN_CHARGE, VERSIONS, connecter, historique } from './support/donnees.mjs'
+
+const texte = (page, selecteur) => page.locator(selecteur).textContent()
+const textes = (page, selecteur) => page.locator(selecteur).allTextContents()
+const nombre = (page, selecteur) => page.locator(selecteur).count()
+// Lets pending answers and the page's next rendering run.
+const calme = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))))
+
+const TROIS_MOIS = historique([
+  { index: 0, debut: '2025-01-10 08:00:00', fin: '2025-01-10 09:30:00', energie: 5.0 },
+  { index: 1, debut: '2025-03-05 14:30:00', fin: '2025-03-05 16:45:00', energie: 12.34 },
+  { index: 2, debut: '2025-02-11 10:00:00', fin: '2025-02-11 10:59:59', energie: 3.0 },
+  { index: 3, debut: '2000-01-01 00:03:00', fin: '2025-03-06 10:00:00', energie: 2.5 },
+  { index: 4, debut: '2000-01-01 00:10:00', fin: '2000-01-01 01:11:00', energie: 1.0 },
+  { index: 5, debut: 'invalide([00, 00, 3C, 00, 00, 00, 00])', fin: 'invalide([00, 00, 00, 18, 00, 00, 00])', energie: 0.5 },
+])
+
+describe('dashboard', () => {
+  let navigateur
+  before(async () => (navigateur = await demarrer()))
+  after(() => navigateur.arreter())
+
+  it('shows the state, the versions and the sessions of the newest month', async () => {
+    const page = await navigateur.ouvrir()
+    await connecter(page, [GARAGE], {
+      cmd_version: { valeur: VERSIONS },
+      cmd_statut: { valeur: STATUT_EN_CHARGE },
+      cmd_historique: { valeur: TROIS_MOIS },
+    })
+    await page.locator('.history-item').first().waitFor()
+
+    assert.equal(await texte(page, '.dash-title-group h2'), 'Tableau de bord')
+    assert.equal(await page.getAttribute('.btn-refresh', 'title'), 'Actualiser les données')
+    assert.equal(await texte(page, '.btn-logout'), 'Quitter la session')
+    assert.equal(await texte(page, '.version-tag'), 'FW: 1.2.3 | HW: HW-A')
+    assert.equal(await nombre(page, '.status-indicator.state-1'), 1)
+    assert.match(await texte(page, '.status-card'), /État du système\s*Fonctionnement optimal/)
+
+    assert.deepEqual(await textes(page, '.filter-pills button'), ['Tous', 'mars 2025', 'février 2025', 'janvier 2025'])
+    assert.deepEqual(await textes(page, '.filter-pills button.active'), ['mars 2025'])
+    assert.equal(await texte(page, '.print-subtitle'), 'mars 2025')
+
+    // March: index 1, the 2000→2025 entry and the two that carry March after it.
+    const lignes = () =>
+      page.$$eval('.history-item', (ls) =>
+        ls.map((l) => [
+          l.querySelector('.h-date').className,
+          l.querySelector('.day-month').textContent,
+          l.querySelector('.warning-clock')?.title ?? '',
+          l.querySelector('.h-time').firstElementChild.textContent,
+          l.querySelector('.h-duration').textContent,
+          l.querySelector('.h-energy').textContent,
+        ]),
+      )
+    assert.deepEqual(await lignes(), [
+      ['h-date', '5 mars', '', '14:30 — 16:45', '2h 15m', '+12.3 kWh'],
+      ['h-date date-error', 'mars', 'Heure borne incorrecte', 'Terminé à 10:00', 'Durée inconnue', '+2.5 kWh'],
+      ['h-date date-error', 'mars', 'Heure borne incorrecte', 'Session #4', '1h 1m', '+1.0 kWh'],
+      ['h-date date-error', 'mars', 'Heure borne incorrecte', 'Session #5', 'Durée inconnue', '+0.5 kWh'],
+    ])
+    assert.equal(await texte(page, '.total-value'), '16.34 kWh')
+    assert.equal(await texte(page, '.btn-text-only'), "Afficher l'historique complet")
+
+    await page.click('.filter-pills button:text-is("février 2025")')
+    assert.deepEqual(await textes(page, '.h-duration'), ['59 min'])
+    assert.equal(await texte(page, '.total-value'), '3.00 kWh')
+
+    await page.click('.btn-text-only')
+    assert.deepEqual(await textes(page, '.filter-pills button.active'), ['Tous'])
+    assert.equal(await nombre(page, '.history-item'), 6)
+    assert.equal(await nombre(page, '.history-footer'), 0)
+    assert.equal(await texte(page, '.print-subtitle'), 'Historique complet')
+
+    const visible = await page.locator('body').innerText()
+    assert.doesNotMatch(visible, /NaN|undefined|Invalid Date|null/)
+    assert.deepEqual(page.journal.erreurs, [])
+    await page.close()
+  })
+
+  it('writes a failed status read to the console only, and keeps the last status on refresh', async () => {
+    const page = await navigateur.ouvrir()
+    await connecter(page, [GARAGE], {
+      cmd_version: { valeur: VERSIONS },
+      cmd_statut: { erreur: 'Délai dépassé' },
+      cmd_historique: { valeur: historique([]) },
+    })
+    await page.waitForFunction(() => document.querySelector('.version-tag').textContent.includes('1.2.3'))
+    await page.waitForFunction(() => window.__faux.appels.length === 5)
+    await page.attendreConsole('Délai dépassé')
+    await calme(page)
+    assert.equal(await nombre(page, '.toast'), 0)
+    assert.equal(await nombre(page, '.status-indicator[class*="state-"]'), 0)
+    assert.match(await texte(page, '.status-card'), /Défaut détecté/)
+    assert.ok(page.journal.console.some((l) => l.startsWith('error:') && l.includes('Délai dépassé')))
+
+    await reponsesAuto(page, { cmd_statut: { valeur: { ...STATUT_EN_CHARGE, etat_charge: 4, type_erreur: 3 } } })
+    await page.click('.btn-refresh')
+    await page.locator('.status-indicator.state-4').waitFor()
+    assert.match(await texte(page, '.status-card'), /Défaut détecté/)
+
+    await reponsesAuto(page, { cmd_statut: { erreur: 'Aucune borne connectée' } })
+    await page.click('.btn-refresh')
+    await page.attendreConsole('Aucune borne connectée')
+    await calme(page)
+    assert.equal(await nombre(page, '.status-indicator.state-4'), 1)
+    assert.equal(await nombre(page, '.toast'), 0)
+    await page.close()
+  })
+
+  it('shows a failed history read in the toast, with the empty text and "Tous" alone', async () => {
+    const page = await navigateur.ouvrir()
+    await connecter(page, [GARAGE], {
+      cmd_version: { valeur: VERSIONS },
+      cmd_statut: { valeur: STATUT_EN_CHARGE },
+      cmd_historique: { erreur: 'Trame historique invalide (index_depart=13)' },
+    })
+    await page.locator('.toast.error').waitFor()
+    assert.equal(await texte(page, '.toast.error'), '⚠️ Trame historique invalide (index_depart=13)')
+    assert.equal(await texte(page, '.history-empty'), 'Aucune session enregistrée pour cette période.')
+    assert.deepEqual(await textes(page, '.filter-pills button'), ['Tous'])
+    assert.equal(await nombre(page, '.history-footer'), 0)
+    await page.close()
+  })
+
+  it('returns to the picker on "Quitter la session", with the last list and the toast, and connects again', async () => {
+    const page = await navigateur.ouvrir()
+    const autre = { id: '11:22:33:44:55:66', nom: 'DALVEK-2', rssi: -80 }
+    await connecter(page, [GARAGE, autre], {
+      cmd_version: { erreur: 'Délai de réponse dépassé' },
+      cmd_statut: { valeur: STATUT_EN_CHARGE },
+      cmd_historique: { valeur: TROIS_MOIS },
+    })
+    await page.locator('.toast.error').waitFor()
+
+    // A failed disconnection changes nothing.
+    await reponsesAuto(page, { cmd_deconnecter: { erreur: 'Erreur déconnexion : occupé' } })
+    await page.click('.btn-logout')
+    await page.attendreConsole('Erreur déconnexion : occupé')
+    await calme(page)
+    assert.equal(await nombre(page, '.view-dashboard'), 1)
+
+    await page.click('.filter-pills button:text-is("janvier 2025")')
+    await reponsesAuto(page, { cmd_deconnecter: { valeur: null } })
+    await page.click('.btn-logout')
+    await page.locator('.view-scan').waitFor()
+    assert.equal(await texte(page, '.connection-status'), 'Non connecté ')
+    assert.deepEqual(await textes(page, '.borne-details h3'), ['Garage', 'DALVEK-2'])
+    assert.equal(await nombre(page, '.borne-card.is-loading'), 0)
+    assert.equal(await texte(page, '.toast.error'), '⚠️ Délai de réponse dépassé')
+
+    // The same station again: the month chosen before stays selected.
+    await reponsesAuto(page, { cmd_version: { valeur: VERSIONS } })
+    await page.click('.borne-card:has-text("Garage")')
+    await page.locator('.view-dashboard').waitFor()
+    await page.locator('.history-item').first().waitFor()
+    assert.deepEqual(await textes(page, '.filter-pills button.active'), ['janvier 2025'])
+    const connexions = (await appels(page)).filter((a) => a.name === 'cmd_connecter').map((a) => a.args)
+    assert.deepEqual(connexions, [{ borneId: GARAGE.id }, { borneId: GARAGE.id }])
+    await page.close()
+  })
+
+  it('reports the first failing read when the version and history reads both fail', async () => {
+    const page = await navigateur.ouvrir()
+    await connecter(page, [GARAGE], {})
+    const version = await attendreAppel(page, 'cmd_version')
+    const hist = await attendreAppel(page, 'cmd_historique')
+    await echouer(page, hist, 'Aucune borne connectée')
+    await echouer(page, version, 'Délai de réponse dépassé')
+    await page.locator('.toast.error').waitFor()
+    await calme(page)
+    assert.equal(await texte(page, '.toast.error'), '⚠️ Aucune borne connectée')
+    await reussir(page, await attendreAppel(page, 'cmd_statut'), STATUT_EN_CHARGE)
+    await page.locator('.status-indicator.state-1').waitFor()
+    await page.close()
+  })
+})
