@@ -1,0 +1,66 @@
+// The demo without a display: the main path walked by itself under Xvfb against the simulated
+// stations, with screenshots of the window and the printed report written into a folder.
+//   node --experimental-websocket tests/e2e/demo.mjs APPLICATION FOLDER
+import { copyFileSync, mkdirSync } from 'node:fs'
+import { join } from 'node:path'
+import { execFileSync } from 'node:child_process'
+import {
+  RACINE, accepterImpression, attendre, capturer, demarrerApplication, demarrerStations,
+  demarrerXvfb, dossierTemporaire, fenetres, pdfsDans, texteDuPdf,
+} from './pilote.mjs'
+
+const [binaire, sortie] = process.argv.slice(2)
+const TITRE = 'Zelvo Zoza rapport'
+mkdirSync(sortie, { recursive: true })
+const dossier = dossierTemporaire('zelvo-demo-')
+const etape = (texte) => console.log(`• ${texte}`)
+
+const stations = await demarrerStations(join(RACINE, 'tools/simulator/scenarios/default.json'), dossier)
+const xvfb = await demarrerXvfb()
+let app
+try {
+  app = await demarrerApplication({ binaire, display: xvfb.display, bus: stations.env, dossier })
+  const page = app.cdp
+  const fenetre = () => fenetres(xvfb.display, app.proc.pid).find((f) => f.nom === TITRE).id
+  const photo = (nom) => capturer(xvfb.display, fenetre(), join(sortie, nom))
+  await page.attendre(`document.querySelector('.btn-main') !== null`, 'la page')
+  photo('1-accueil.png')
+
+  etape('Rechercher (5 s de scan)')
+  await page.evaluer(`document.querySelector('.btn-main').click()`)
+  await page.attendre(`!document.querySelector('.btn-main').disabled && document.querySelectorAll('.borne-card').length > 0`, 'les bornes')
+  photo('2-bornes.png')
+
+  etape('Connexion à la première borne')
+  await page.evaluer(`document.querySelector('.borne-card').click()`)
+  await page.attendre(`document.querySelectorAll('.history-item').length > 0 && document.querySelector('.version-tag').textContent.length > 12`,
+    'le tableau de bord', 30000)
+  photo('3-tableau-de-bord.png')
+
+  etape('Un mois choisi, un prix saisi')
+  await page.evaluer(`document.querySelectorAll('.filter-pills button')[2].click()`)
+  await page.evaluer(`(() => { const i = document.querySelector('.price-input-wrapper input');
+    i.value = '0.2516'; i.dispatchEvent(new Event('input', { bubbles: true })) })()`)
+  photo('4-mois-et-prix.png')
+
+  etape('Rapport PDF du mois sélectionné (dialogue d\'impression accepté)')
+  await page.evaluer(`setTimeout(() => document.querySelector('.btn-export').click(), 0)`)
+  await attendre(() => fenetres(xvfb.display, app.proc.pid).some((f) => f.nom !== TITRE), 'le dialogue')
+  const dialogue = fenetres(xvfb.display, app.proc.pid).find((f) => f.nom !== TITRE)
+  capturer(xvfb.display, dialogue.id, join(sortie, '5-dialogue-impression.png'))
+  await accepterImpression(xvfb.display, app.proc.pid, TITRE)
+  const pdf = await attendre(() => pdfsDans(dossier)[0], 'le PDF', 60000)
+  await attendre(() => { try { return texteDuPdf(pdf).includes('CONSOMMATION') } catch { return false } }, 'le PDF écrit')
+  copyFileSync(pdf, join(sortie, 'rapport.pdf'))
+  execFileSync('pdftoppm', ['-png', '-r', '80', pdf, join(sortie, 'rapport-page')])
+
+  etape('Quitter la session')
+  await page.evaluer(`document.querySelector('.btn-logout').click()`)
+  await page.attendre(`document.querySelector('.view-scan') !== null`, 'le sélecteur')
+  photo('6-retour.png')
+} finally {
+  await app?.arreter()
+  await xvfb.arreter()
+  await stations.arreter()
+}
+console.log(`\nCaptures d'écran et rapport imprimé : ${sortie}`)

@@ -1,0 +1,130 @@
+// The whole application as a user meets it: search, connect, the dashboard against what the
+// station serves, a month and a price, the printed report through the real print dialog, a
+// station that stops answering, and leaving the session.
+import { after, before, describe, test } from 'node:test'
+import assert from 'node:assert/strict'
+import { existsSync, mkdirSync, copyFileSync } from 'node:fs'
+import { join } from 'node:path'
+import { execFileSync } from 'node:child_process'
+import {
+  RACINE, accepterImpression, attendre, capturer, demarrerApplication, demarrerStations,
+  demarrerXvfb, dossierTemporaire, fenetres, pdfsDans, texteDuPdf,
+} from './pilote.mjs'
+
+const BINAIRE = process.env.ZELVO_APPLICATION
+const SORTIE = process.env.E2E_OUTPUT ?? join(RACINE, 'build/e2e-output')
+const TITRE = 'Zelvo Zoza rapport'
+const DALVEK = '0A:1B:2C:3D:4E:5F'
+const MUETTE = '0A:1B:2C:3D:4E:61'
+
+describe('the application against simulated stations', { timeout: 240000 }, () => {
+  let dossier, stations, xvfb, app, page, servi
+
+  before(async () => {
+    assert.ok(BINAIRE && existsSync(BINAIRE), `ZELVO_APPLICATION must name the built application (${BINAIRE})`)
+    mkdirSync(SORTIE, { recursive: true })
+    dossier = dossierTemporaire('zelvo-e2e-')
+    stations = await demarrerStations(join(RACINE, 'tests/e2e/stations.json'), dossier)
+    servi = Object.fromEntries(stations.servi().peripherals.map((p) => [p.address, p]))
+    xvfb = await demarrerXvfb()
+    app = await demarrerApplication({ binaire: BINAIRE, display: xvfb.display, bus: stations.env, dossier })
+    page = app.cdp
+    await page.attendre(`document.querySelector('.btn-main') !== null`, 'la page affichée')
+  })
+
+  after(async () => {
+    await app?.arreter()
+    await xvfb?.arreter()
+    await stations?.arreter()
+  })
+
+  test('the search lists the stations with their names and signal', async () => {
+    await page.evaluer(`document.querySelector('.btn-main').click()`)
+    await page.attendre(`!document.querySelector('.btn-main').disabled && document.querySelectorAll('.borne-card').length > 0`,
+      'les cartes des bornes', 30000)
+    const cartes = await page.evaluer(`[...document.querySelectorAll('.borne-card')].map((c) => ({
+      nom: c.querySelector('h3').textContent, id: c.querySelector('.borne-details p').textContent,
+      rssi: c.querySelector('.borne-rssi').textContent }))`)
+    const attendu = [DALVEK, MUETTE].map((id) => ({ nom: servi[id].name, id, rssi: `${servi[id].rssi} dBm ` }))
+    assert.deepEqual(cartes.sort((a, b) => a.id.localeCompare(b.id)), attendu)
+  })
+
+  test('connecting shows the state, the versions and every session the station holds', async () => {
+    const avant = stations.journal().length
+    await page.evaluer(`[...document.querySelectorAll('.borne-card')].find((c) => c.textContent.includes('${DALVEK}')).click()`)
+    await page.attendre(`document.querySelector('.view-dashboard') !== null`, 'le tableau de bord', 30000)
+    const b = servi[DALVEK]
+    await page.attendre(`document.querySelector('.version-tag').textContent.includes('${b.version.version_hard}')`, 'les versions')
+    await page.attendre(`document.querySelector('.status-indicator.state-${b.statut.etat_charge}') !== null`, 'le statut')
+    assert.equal(await page.evaluer(`document.querySelector('.version-tag').textContent.trim()`),
+      `FW: ${b.version.version_soft} | HW: ${b.version.version_hard}`)
+    assert.equal(await page.evaluer(`document.querySelector('.connection-status').textContent.trim()`), b.name)
+
+    // The station's clock was set at the connection, to the computer's local time.
+    const horloge = stations.journal().slice(avant).find((l) => l.event === 'request' && l.code === 0x15)
+    assert.ok(horloge, 'clock request received')
+    const ecart = Math.abs(new Date(horloge.clock.replace(' ', 'T')).getTime() - new Date(horloge.local.slice(0, 19).replace(' ', 'T')).getTime())
+    assert.ok(ecart <= 2000, `clock sent ${horloge.clock}, station time ${horloge.local}`)
+
+    // Months newest first; "Tous" shows every session the station served.
+    await page.attendre(`document.querySelectorAll('.filter-pills button').length > 1`, 'les mois')
+    const pilules = await page.evaluer(`[...document.querySelectorAll('.filter-pills button')].map((b) => b.textContent.trim())`)
+    assert.equal(pilules[0], 'Tous')
+    assert.ok(pilules.includes('avril 2025') && pilules.includes('janvier 2025'), pilules.join(', '))
+    assert.ok(pilules.indexOf('avril 2025') < pilules.indexOf('janvier 2025'))
+    await page.evaluer(`document.querySelector('.filter-pills button').click()`)
+    const entrees = b.historique.entrees
+    await page.attendre(`document.querySelectorAll('.history-item').length === ${entrees.length}`, 'toutes les sessions')
+    const total = entrees.reduce((s, e) => s + e.energie, 0)
+    assert.equal(await page.evaluer(`document.querySelector('.print-total-item .total-value').textContent.trim()`),
+      `${total.toFixed(2)} kWh`)
+    capturer(xvfb.display, fenetres(xvfb.display, app.proc.pid).find((f) => f.nom === TITRE).id,
+      join(SORTIE, 'tableau-de-bord.png'))
+  })
+
+  test('a month and a price, printed through the system print dialog', async () => {
+    await page.evaluer(`[...document.querySelectorAll('.filter-pills button')].find((b) => b.textContent.trim() === 'mars 2025').click()`)
+    await page.evaluer(`(() => { const i = document.querySelector('.price-input-wrapper input');
+      i.value = '0.25'; i.dispatchEvent(new Event('input', { bubbles: true })) })()`)
+    const lignes = await page.evaluer(`document.querySelectorAll('.history-item').length`)
+    const mars = servi[DALVEK].historique.entrees.filter((e) => e.fin.startsWith('2025-03'))
+    assert.ok(lignes >= mars.length && lignes > 0)
+    const totalAffiche = await page.evaluer(`document.querySelector('.print-total-item .total-value').textContent.trim()`)
+
+    // window.print() is not awaited: the dialog is modal.
+    await page.evaluer(`setTimeout(() => document.querySelector('.btn-export').click(), 0)`)
+    await accepterImpression(xvfb.display, app.proc.pid, TITRE)
+    const pdf = await attendre(() => pdfsDans(dossier)[0], 'le rapport PDF', 60000)
+    await attendre(() => { try { return texteDuPdf(pdf).includes('CONSOMMATION') } catch { return false } }, 'le PDF écrit')
+    assert.match(pdf, /Rapport - Zelvo DALVEK-01 - mars 2025\.pdf$/)
+    const texte = texteDuPdf(pdf)
+    for (const attendu of ['Rapport de charge', 'ZELVO DALVEK-01', 'Mars 2025', 'Sessions de charge',
+      totalAffiche.replace(' kWh', ''), 'COÛT TOTAL ESTIMÉ (0.25€/kWh)']) {
+      assert.ok(texte.includes(attendu), `"${attendu}" on paper`)
+    }
+    for (const absent of ['Tableau de bord', 'Quitter la session', 'Prix du kWh', 'Rapport PDF du mois']) {
+      assert.ok(!texte.includes(absent), `"${absent}" not on paper`)
+    }
+    assert.equal((texte.match(/\+\d+\.\d kWh/g) ?? []).length, lignes)
+    copyFileSync(pdf, join(SORTIE, 'rapport.pdf'))
+    execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', pdf, join(SORTIE, 'rapport-page')])
+  })
+
+  test('leaving the session disconnects the station and shows the picker again', async () => {
+    const avant = stations.journal().length
+    await page.evaluer(`document.querySelector('.btn-logout').click()`)
+    await page.attendre(`document.querySelector('.view-scan') !== null && document.querySelectorAll('.borne-card').length === 2`,
+      'le sélecteur avec la liste précédente')
+    await attendre(() => stations.journal().slice(avant).some((l) => l.event === 'disconnect' && l.reason === 'request'),
+      'la déconnexion reçue par la borne')
+  })
+
+  test('a station that stops answering: the timeout in the toast, the window still answering', async () => {
+    await page.evaluer(`[...document.querySelectorAll('.borne-card')].find((c) => c.textContent.includes('${MUETTE}')).click()`)
+    await page.attendre(`document.querySelector('.view-dashboard') !== null`, 'le tableau de bord', 30000)
+    // While the station is silent, the page and the window's own operations answer at once.
+    assert.equal(await page.evaluer(`window.invoke('plugin:window|title')`), TITRE)
+    await page.attendre(`document.querySelector('.toast.error')?.textContent === '⚠️ Timeout : pas de réponse de la borne'`,
+      'le message de délai dépassé', 30000)
+  })
+})
