@@ -6,7 +6,7 @@ import { join } from 'node:path'
 import { execFileSync } from 'node:child_process'
 import {
   RACINE, accepterImpression, attendre, capturer, demarrerApplication, demarrerStations,
-  demarrerXvfb, dossierTemporaire, fenetres, pdfsDans, texteDuPdf,
+  demarrerXvfb, dialogueImpression, dossierTemporaire, fenetres, pdfsDans, texteDuPdf,
 } from './pilote.mjs'
 
 const [binaire, sortie] = process.argv.slice(2)
@@ -45,8 +45,7 @@ try {
 
   etape('Rapport PDF du mois sélectionné (dialogue d\'impression accepté)')
   await page.evaluer(`setTimeout(() => document.querySelector('.btn-export').click(), 0)`)
-  await attendre(() => fenetres(xvfb.display, app.proc.pid).some((f) => f.nom !== TITRE), 'le dialogue')
-  const dialogue = fenetres(xvfb.display, app.proc.pid).find((f) => f.nom !== TITRE)
+  const dialogue = await attendre(() => dialogueImpression(xvfb.display, app.proc.pid, TITRE), 'le dialogue')
   capturer(xvfb.display, dialogue.id, join(sortie, '5-dialogue-impression.png'))
   await accepterImpression(xvfb.display, app.proc.pid, TITRE)
   const pdf = await attendre(() => pdfsDans(dossier)[0], 'le PDF', 60000)

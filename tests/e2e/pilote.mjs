@@ -180,9 +180,14 @@ export function capturer(display, fenetre, fichier) {
   execFileSync('/usr/bin/import', ['-window', fenetre, fichier], { env: { ...process.env, DISPLAY: display } })
 }
 
+// The print dialog: a named top-level window of the application other than its main window.
+export function dialogueImpression(display, pid, titreFenetre) {
+  return fenetres(display, pid).find((f) => f.nom && f.nom !== titreFenetre)
+}
+
 // Accepts the system print dialog (print to file is the only printer here): focus it, press Enter.
 export async function accepterImpression(display, pid, titreFenetre) {
-  const dialogue = await attendre(() => fenetres(display, pid).find((f) => f.nom !== titreFenetre),
+  const dialogue = await attendre(() => dialogueImpression(display, pid, titreFenetre),
     'la fenêtre d\'impression', 30000)
   const env = { ...process.env, DISPLAY: display }
   execFileSync('xdotool', ['windowfocus', '--sync', dialogue.id], { env })
