@@ -1,0 +1,99 @@
+#include "application.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "identite.h"
+#include "operations_integrees.h"
+#include "schema_app.h"
+
+// Resources compiled into this static library are registered by name (outside any namespace).
+static void enregistrer_ressources_compilees() {
+    Q_INIT_RESOURCE(configuration);
+#ifndef ZELVO_DEV_SERVER
+    Q_INIT_RESOURCE(page);
+#endif
+}
+
+namespace zelvo {
+
+void enregistrer_ressources() {
+    [[maybe_unused]] static const bool fait = (enregistrer_ressources_compilees(), true);
+}
+
+void preparer_coquille() {
+    enregistrer_schema_app();
+    // The application writes no file; Qt Quick, which draws the web view, would keep its
+    // compiled shaders in the user's cache folder.
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
+    QCoreApplication::setApplicationName(identite::NOM_PRODUIT);
+    QCoreApplication::setApplicationVersion(identite::VERSION);
+    QGuiApplication::setDesktopFileName(identite::NOM_PRODUIT);
+}
+
+Resultat<std::unique_ptr<Application>> Application::demarrer(AppState& etat,
+                                                             OptionsApplication options) {
+    enregistrer_ressources();
+    std::unique_ptr<Application> app(new Application);
+
+    // Qt's own texts (the print dialog, its buttons and questions) in French, from Qt's
+    // translations when they are installed; without them those dialogs stay in English.
+    app->traductions_qt_ = std::make_unique<QTranslator>();
+    if (app->traductions_qt_->load(QLocale(QLocale::French), QStringLiteral("qt"),
+                                   QStringLiteral("_"),
+                                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(app->traductions_qt_.get());
+
+    // The link-opening component.
+    app->ouvreur_ = std::make_unique<OuvreurLiens>(std::move(options.ouvrir_avec));
+
+    // The command bridge: the station thread with its central, the command table, the bridge.
+    auto fil = FilStation::demarrer(options.fabrique_central);
+    if (!fil) return echec(fil.error());
+    app->fil_ = std::move(*fil);
+    app->registre_ = std::make_unique<Registre>(
+        Contexte{etat, Liaison{app->fil_->central(), options.delais}}, app->fil_->contexte());
+    app->pont_ = std::make_unique<Pont>(*app->registre_);
+
+    // The compiled-in configuration and assets.
+    auto configuration = charger_configuration();
+    if (!configuration) return echec(configuration.error());
+    app->configuration_ = std::move(*configuration);
+#ifndef ZELVO_DEV_SERVER
+    if (!QFile::exists(QStringLiteral(":/page/index.html")))
+        return echec("page absente de l'exécutable");
+#endif
+
+    // The window "main", and the built-in operations its capability grants.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/config/icone-32.png")));
+    app->fenetre_ =
+        std::make_unique<FenetrePrincipale>(app->configuration_.fenetre, *app->ouvreur_,
+                                            *app->pont_, std::move(options.dialogue_impression));
+    app->pont_->definir_integrees(
+        [ctx = ContexteIntegre{app->fenetre_.get(), app->ouvreur_.get(),
+                               app->configuration_.permissions}](
+            std::string_view nom, const std::variant<Json, Octets>& charge) {
+            return executer_operation_integree(nom, charge, ctx);
+        });
+    app->fenetre_->show();
+    app->fenetre_->raise();
+    app->fenetre_->activateWindow();
+    return app;
+}
+
+Application::~Application() {
+    // Nothing may answer once the bridge is going: the station thread ends first. The command
+    // table holds the central too, and lets it go on that thread.
+    if (fil_) {
+        fil_->executer([this] { registre_.reset(); });
+        fil_.reset();
+    }
+    fenetre_.reset();
+    pont_.reset();
+}
+
+}  // namespace zelvo

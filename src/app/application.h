@@ -1,0 +1,63 @@
+// The application's parts, made in the start order: the link-opening component, the command
+// bridge with its station thread, the compiled-in configuration, then the window "main".
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include <QTranslator>
+
+#include "app_state.h"
+#include "configuration.h"
+#include "fenetre.h"
+#include "fil_station.h"
+#include "impression.h"
+#include "liens.h"
+#include "pont.h"
+#include "registre.h"
+
+namespace zelvo {
+
+inline constexpr std::string_view TEXTE_ECHEC_LANCEMENT =
+    "Erreur lors du lancement de l'application";
+
+// Before the QApplication: the page's scheme, and the application's identity.
+void preparer_coquille();
+
+// The compiled-in page and configuration; done by demarrer, and by whoever reads them without it.
+void enregistrer_ressources();
+
+struct OptionsApplication {
+    FilStation::FabriqueCentral fabrique_central;
+    Delais delais{};
+    OuvreurLiens::Systeme ouvrir_avec = ouvrir_avec_le_systeme;
+    Impression::Dialogue dialogue_impression = Impression::dialogue_systeme;
+};
+
+class Application {
+  public:
+    // Makes every part and shows the window; the error describes the step that failed.
+    static Resultat<std::unique_ptr<Application>> demarrer(AppState& etat,
+                                                           OptionsApplication options);
+
+    // Stops the station thread first (calls in flight get no answer), then the window.
+    ~Application();
+
+    FenetrePrincipale& fenetre() { return *fenetre_; }
+    FilStation& fil_station() { return *fil_; }
+    Pont& pont() { return *pont_; }
+    const Configuration& configuration() const { return configuration_; }
+
+  private:
+    Application() = default;
+
+    std::unique_ptr<QTranslator> traductions_qt_;
+    std::unique_ptr<OuvreurLiens> ouvreur_;
+    std::unique_ptr<Pont> pont_;
+    std::unique_ptr<FenetrePrincipale> fenetre_;
+    std::unique_ptr<FilStation> fil_;
+    std::unique_ptr<Registre> registre_;
+    Configuration configuration_;
+};
+
+}  // namespace zelvo

@@ -1,0 +1,33 @@
+// The window "main": the page in a web view, on a profile of its own that keeps nothing on disk,
+// with the bridge published to the page over QWebChannel.
+#pragma once
+
+#include <QMainWindow>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include "configuration.h"
+#include "impression.h"
+#include "liens.h"
+#include "page_application.h"
+
+namespace zelvo {
+
+class FenetrePrincipale : public QMainWindow {
+  public:
+    FenetrePrincipale(const ConfigurationFenetre& configuration, OuvreurLiens& ouvreur,
+                      QObject& pont, Impression::Dialogue dialogue_impression);
+    ~FenetrePrincipale() override;
+
+    QWebEngineView& vue() { return *vue_; }
+    PageApplication& page() { return *page_; }
+    Impression& impression() { return *impression_; }
+
+  private:
+    QWebEngineProfile* profil_;
+    QWebEngineView* vue_;
+    PageApplication* page_;
+    Impression* impression_;
+};
+
+}  // namespace zelvo

@@ -1,0 +1,41 @@
+// Printing the page: window.print() opens the system print dialog (with print to file / PDF),
+// and the page is printed with its print styles. The document title at the moment of the
+// request names the job.
+#pragma once
+
+#include <QObject>
+#include <QPrinter>
+#include <QString>
+#include <QWebEngineView>
+#include <functional>
+#include <memory>
+
+namespace zelvo {
+
+class Impression : public QObject {
+    Q_OBJECT
+
+  public:
+    // Lets the user choose the printer and its settings; false when the dialog is cancelled.
+    using Dialogue = std::function<bool(QPrinter& imprimante, QWidget* parent)>;
+
+    static bool dialogue_systeme(QPrinter& imprimante, QWidget* parent);
+
+    Impression(QWebEngineView& vue, Dialogue dialogue);
+
+    bool en_cours() const { return imprimante_ != nullptr; }
+
+  signals:
+    // One job has ended: printed (true), or failed or cancelled (false).
+    void terminee(bool imprimee);
+
+  private:
+    void imprimer(const QString& titre);
+    void finir(bool imprimee);
+
+    QWebEngineView& vue_;
+    Dialogue dialogue_;
+    std::unique_ptr<QPrinter> imprimante_;  // while a job runs: the view prints into it
+};
+
+}  // namespace zelvo

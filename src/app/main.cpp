@@ -1,0 +1,64 @@
+// zelvo-home-editeur-rapport: the window "main" showing the report page, and the ten commands
+// the page calls to talk to the station.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app_state.h"
+#include "application.h"
+#include "qt_central.h"
+
+namespace {
+
+[[noreturn]] void echec_lancement(const std::string& description) {
+    std::fprintf(stderr, "%s: %s\n", zelvo::TEXTE_ECHEC_LANCEMENT.data(), description.c_str());
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+// Until the window is up, a fatal error of Qt (no display, no web engine) is a start failure
+// like ours; other messages go where they always go.
+QtMessageHandler messages_qt = nullptr;
+
+void pendant_le_lancement(QtMsgType type, const QMessageLogContext& contexte,
+                          const QString& texte) {
+    if (type == QtFatalMsg) echec_lancement(texte.toStdString());
+    messages_qt(type, contexte, texte);
+}
+
+}  // namespace
+
+int main(int, char* argv[]) {
+    messages_qt = qInstallMessageHandler(pendant_le_lancement);
+
+    // 1. The shared state, with its empty, unlocked connection slot.
+    zelvo::AppState etat;
+
+    // 2. The window shell. It is given no option of ours: Qt and its web engine read nothing
+    //    from the command line either.
+    zelvo::preparer_coquille();
+    int nb_arguments = 1;
+    char* arguments[] = {argv[0], nullptr};
+    QApplication coquille(nb_arguments, arguments);
+
+    // 3 to 6. The link-opening component, the command bridge, the compiled-in configuration and
+    //    the window "main".
+    zelvo::OptionsApplication options;
+    options.fabrique_central = [] { return std::make_shared<zelvo::QtCentral>(); };
+    auto application = zelvo::Application::demarrer(etat, std::move(options));
+    if (!application) echec_lancement(application.error());
+    qInstallMessageHandler(messages_qt);
+
+    // 7. The event loop, until the window is closed.
+    const int statut = coquille.exec();
+
+    // Closing the window ends the process here. Commands still in flight are dropped without an
+    // answer, and the station held in the slot gets no disconnection: tearing the parts down
+    // would destroy the Bluetooth objects, which disconnect the station as they go. The system
+    // releases the connection and the page's processes with this one.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(statut);
+}

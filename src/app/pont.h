@@ -1,0 +1,44 @@
+// The object the page calls through QWebChannel, published as "bridge". A call carries a number
+// of the page's own; its one answer comes back on `answered` with the same number.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <string_view>
+
+#include "registre.h"
+
+namespace zelvo {
+
+class Pont : public QObject {
+    Q_OBJECT
+
+  public:
+    // Built-in operations of the shell, answered on the window's thread.
+    using Integrees =
+        std::function<Reponse(std::string_view nom, const std::variant<Json, Octets>& charge)>;
+
+    explicit Pont(Registre& registre, QObject* parent = nullptr);
+
+    void definir_integrees(Integrees integrees) { integrees_ = std::move(integrees); }
+
+  public slots:
+    // `payloadJson` is the JSON text of the argument object.
+    void invoke(int callId, const QString& name, const QString& payloadJson);
+    // A raw bytes payload, in base64.
+    void invokeBytes(int callId, const QString& name, const QString& base64);
+
+  signals:
+    // ok: `payload` is the result's compact JSON text; otherwise the failure text as is.
+    void answered(int callId, bool ok, const QString& payload);
+
+  private:
+    void recevoir(int callId, const std::string& nom, std::variant<Json, Octets> charge);
+    void repondre(int callId, const Reponse& reponse);
+
+    Registre& registre_;
+    Integrees integrees_;
+};
+
+}  // namespace zelvo
