@@ -24,21 +24,21 @@ class ScenarioError(ValueError):
 
 
 class Faults:
-    def __init__(self, spec):
-        _check_keys(spec, FAULT_KEYS, "faults")
-        self.connect_fail = bool(spec.get("connect_fail", False))
-        self.connect_delay_ms = int(spec.get("connect_delay_ms", 0))
-        missing = spec.get("missing_characteristics", False)
+    def __init__(self, desc):
+        _check_keys(desc, FAULT_KEYS, "faults")
+        self.connect_fail = bool(desc.get("connect_fail", False))
+        self.connect_delay_ms = int(desc.get("connect_delay_ms", 0))
+        missing = desc.get("missing_characteristics", False)
         if missing is True:
             missing = ["fff1", "fff2"]
         self.missing = {m.lower() for m in (missing or [])}
         if not self.missing <= {"fff1", "fff2"}:
             raise ScenarioError(f"missing_characteristics: fff1 and/or fff2, not {missing}")
-        self.codes = {name: _codes(spec.get(name, False), name) for name in CODE_FAULTS}
-        self.late_answer_ms = int(spec.get("late_answer_ms", 0))
-        self.late_codes = _codes(spec.get("late_answer_codes", True), "late_answer_codes")
-        self.answer_delay_ms = int(spec.get("answer_delay_ms", 0))
-        self.drop_at_request = spec.get("drop_at_request")
+        self.codes = {name: _codes(desc.get(name, False), name) for name in CODE_FAULTS}
+        self.late_answer_ms = int(desc.get("late_answer_ms", 0))
+        self.late_codes = _codes(desc.get("late_answer_codes", True), "late_answer_codes")
+        self.answer_delay_ms = int(desc.get("answer_delay_ms", 0))
+        self.drop_at_request = desc.get("drop_at_request")
 
     def has(self, name, code):
         """Whether the code fault `name` applies to request `code`."""
@@ -63,41 +63,41 @@ def _codes(value, name):
     raise ScenarioError(f"{name}: true, false or a list of request codes")
 
 
-def _check_keys(spec, allowed, where):
-    unknown = set(spec) - allowed
+def _check_keys(desc, allowed, where):
+    unknown = set(desc) - allowed
     if unknown:
         raise ScenarioError(f"{where}: unknown keys {sorted(unknown)}")
 
 
 class Peripheral:
-    def __init__(self, spec, seed):
-        _check_keys(spec, PERIPHERAL_KEYS, "peripheral")
-        self.address = spec["address"]
+    def __init__(self, desc, seed):
+        _check_keys(desc, PERIPHERAL_KEYS, "peripheral")
+        self.address = desc["address"]
         if not ADDRESS.match(self.address):
             raise ScenarioError(f"address must be six upper-case pairs: {self.address}")
-        self.name = spec.get("name")
-        self.rssi = spec.get("rssi")
-        self.address_type = spec.get("address_type", "public")
-        self.is_station = bool(spec.get("station", False))
-        self.faults = Faults(spec.get("faults", {}))
-        self.station = self._station(spec, f"{spec.get('seed', seed)}/{self.address}") if self.is_station else None
+        self.name = desc.get("name")
+        self.rssi = desc.get("rssi")
+        self.address_type = desc.get("address_type", "public")
+        self.is_station = bool(desc.get("station", False))
+        self.faults = Faults(desc.get("faults", {}))
+        self.station = self._station(desc, f"{desc.get('seed', seed)}/{self.address}") if self.is_station else None
 
-    def _station(self, spec, seed):
-        sessions = spec.get("sessions", DEFAULT_SESSIONS)
+    def _station(self, desc, seed):
+        sessions = desc.get("sessions", DEFAULT_SESSIONS)
         if isinstance(sessions, list):
             sessions = history.from_list(sessions)
         else:
             sessions = history.generate(int(sessions), seed)
         if len(sessions) > 255:
             raise ScenarioError(f"{self.address}: at most 255 sessions (one-byte total)")
-        status = spec.get("status", {})
+        status = desc.get("status", {})
         _check_keys(status, set(IDLE_STATUS), "status")
-        page_size = int(spec.get("page_size", 13))
+        page_size = int(desc.get("page_size", 13))
         if not 1 <= page_size <= 13:
             raise ScenarioError("page_size: 1 to 13 (an answer holds at most 255 data bytes)")
-        return Station(self.address, sessions, status=status, versions=spec.get("versions"),
-                       page_size=page_size, charge_answer=int(spec.get("charge_answer", 1)),
-                       status_bytes=int(spec.get("status_bytes", 29)))
+        return Station(self.address, sessions, status=status, versions=desc.get("versions"),
+                       page_size=page_size, charge_answer=int(desc.get("charge_answer", 1)),
+                       status_bytes=int(desc.get("status_bytes", 29)))
 
     @property
     def alias(self):
@@ -106,14 +106,14 @@ class Peripheral:
 
 
 class Scenario:
-    def __init__(self, spec):
-        _check_keys(spec, {"no_adapter", "adapter", "seed", "peripherals", "comment"}, "scenario")
-        self.no_adapter = bool(spec.get("no_adapter", False))
-        adapter = spec.get("adapter", {})
+    def __init__(self, desc):
+        _check_keys(desc, {"no_adapter", "adapter", "seed", "peripherals", "comment"}, "scenario")
+        self.no_adapter = bool(desc.get("no_adapter", False))
+        adapter = desc.get("adapter", {})
         self.adapter_address = adapter.get("address", "00:1A:7D:DA:71:13")
         self.adapter_name = adapter.get("name", "simulateur")
-        seed = spec.get("seed", 2025)
-        self.peripherals = [Peripheral(p, seed) for p in spec.get("peripherals", [])]
+        seed = desc.get("seed", 2025)
+        self.peripherals = [Peripheral(p, seed) for p in desc.get("peripherals", [])]
         addresses = [p.address for p in self.peripherals]
         if len(set(addresses)) != len(addresses):
             raise ScenarioError("two peripherals share an address")

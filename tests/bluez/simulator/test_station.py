@@ -131,21 +131,21 @@ class Scenarios(unittest.TestCase):
             {"peripherals": [{"address": "0A:1B:2C:3D:4E:5F", "station": True, "sessions": 256}]},
             {"peripherals": [{"address": "0A:1B:2C:3D:4E:5F"}, {"address": "0A:1B:2C:3D:4E:5F"}]},
         ]
-        for spec in cases:
-            with self.subTest(spec):
+        for desc in cases:
+            with self.subTest(desc):
                 with self.assertRaises(ScenarioError):
-                    Scenario(spec)
+                    Scenario(desc)
 
     def test_unnamed_peripheral_alias_is_its_address_with_dashes(self):
         p = Scenario({"peripherals": [{"address": "7E:11:22:33:44:55"}]}).peripherals[0]
         self.assertEqual((p.name, p.alias, p.rssi), (None, "7E-11-22-33-44-55", None))
 
     def test_explicit_sessions(self):
-        spec = {"peripherals": [{"address": "0A:1B:2C:3D:4E:5F", "station": True, "sessions": [
+        desc = {"peripherals": [{"address": "0A:1B:2C:3D:4E:5F", "station": True, "sessions": [
             {"debut": "2025-03-05 14:30:07", "fin": "2025-03-05 16:00:00", "energie": 12.34},
             {"debut": [0, 0, 60, 0, 1, 1, 0], "fin": "2000-01-01 01:00:00", "energie_centiemes": 1, "index": 9},
         ]}]}
-        station = Scenario(spec).peripherals[0].station
+        station = Scenario(desc).peripherals[0].station
         got = decode.history(station.history_pages())["entrees"]
         self.assertEqual(got, [
             {"index": 0, "debut": "2025-03-05 14:30:07", "fin": "2025-03-05 16:00:00", "energie": 12.34},
