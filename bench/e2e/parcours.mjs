@@ -1,0 +1,107 @@
+// The user's path on the real application against the simulated stations (255 sessions):
+//  - a click on the station card until the dashboard is complete (versions, status and every
+//    session of the history), the connection's fixed scan included;
+//  - a click on "Rapport PDF du mois sélectionné" until the print dialog is on screen;
+//  - the peak memory of all the application's processes over the whole path.
+// Run by ./parcours (it builds nothing). Medians over N rounds, each a fresh start.
+import { readFileSync, readdirSync } from 'node:fs'
+import { join } from 'node:path'
+import { execFileSync } from 'node:child_process'
+import {
+  RACINE, attendre, demarrerApplication, demarrerStations, demarrerXvfb, dialogueImpression,
+  dossierTemporaire,
+} from '../../tests/e2e/pilote.mjs'
+
+const [binaire, tours = '5'] = process.argv.slice(2)
+const TITRE = 'Zelvo Zoza rapport'
+const ADRESSE = '0A:1B:2C:3D:4E:5F'
+const pause = (ms) => new Promise((r) => setTimeout(r, ms))
+
+function arbre(racine) {
+  const parents = new Map()
+  for (const d of readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue
+    try {
+      const stat = readFileSync(`/proc/${d}/stat`, 'utf8')
+      parents.set(Number(d), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]))
+    } catch {}
+  }
+  const membres = [racine]
+  for (let i = 0; i < membres.length; i++) for (const [p, pp] of parents) if (pp === membres[i]) membres.push(p)
+  return membres
+}
+
+function pss(racine) {
+  let kio = 0
+  for (const p of arbre(racine)) {
+    try {
+      const l = readFileSync(`/proc/${p}/smaps_rollup`, 'utf8').split('\n').find((x) => x.startsWith('Pss:'))
+      kio += Number(l.split(/\s+/)[1])
+    } catch {}
+  }
+  return kio
+}
+
+// Measured inside the page: the click and the wait for the complete dashboard run in one
+// script, checked at every frame, so no polling from here adds to the figure.
+const CLIC_CARTE = `new Promise((fin) => {
+  const carte = [...document.querySelectorAll('.borne-card')].find((c) => c.textContent.includes('${ADRESSE}'))
+  const t0 = performance.now()
+  carte.click()
+  const voir = () => {
+    const v = document.querySelector('.version-tag')
+    const complet = v && /FW: .+ \\| HW: .+/.test(v.textContent)
+      && document.querySelector('.status-indicator[class*="state-"]')
+      && document.querySelectorAll('.filter-pills button').length > 1
+    complet ? fin(performance.now() - t0) : requestAnimationFrame(voir)
+  }
+  voir()
+})`
+
+async function un_tour(xvfb) {
+  const dossier = dossierTemporaire('zelvo-bench-')
+  const stations = await demarrerStations(join(RACINE, 'tools/simulator/scenarios/big.json'), dossier)
+  const app = await demarrerApplication({ binaire, display: xvfb.display, bus: stations.env, dossier })
+  let pic = 0
+  let fini = false
+  const memoire = (async () => { while (!fini) { pic = Math.max(pic, pss(app.proc.pid)); await pause(50) } })()
+  try {
+    const page = app.cdp
+    await page.attendre(`document.querySelector('.btn-main') !== null`, 'la page')
+    await page.evaluer(`document.querySelector('.btn-main').click()`)
+    await page.attendre(`!document.querySelector('.btn-main').disabled && document.querySelectorAll('.borne-card').length > 0`,
+      'les cartes', 30000)
+    const tableau = await page.evaluer(CLIC_CARTE)
+    await page.evaluer(`document.querySelector('.filter-pills button').click()`)
+    const sessions = await page.evaluer(`document.querySelectorAll('.history-item').length`)
+
+    const t0 = performance.now()
+    await page.evaluer(`setTimeout(() => [...document.querySelectorAll('button')].find((b) => b.textContent.includes('Rapport PDF')).click(), 0)`)
+    const dialogue = await attendre(() => dialogueImpression(xvfb.display, app.proc.pid, TITRE), 'la fenêtre d\'impression', 30000)
+    const impression = performance.now() - t0
+    execFileSync('xdotool', ['windowfocus', '--sync', dialogue.id, 'key', 'Escape'], { env: { ...process.env, DISPLAY: xvfb.display } })
+    await pause(300)
+    return { tableau_ms: Math.round(tableau), sessions, dialogue_ms: Math.round(impression), pss_mo: Math.round(pic / 1024) }
+  } finally {
+    fini = true
+    await memoire
+    await app.arreter()
+    await stations.arreter()
+  }
+}
+
+const mediane = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)]
+const xvfb = await demarrerXvfb()
+const resultats = []
+try {
+  for (let i = 0; i < Number(tours); i++) {
+    const r = await un_tour(xvfb)
+    resultats.push(r)
+    console.log(`tour ${i + 1}: ${JSON.stringify(r)}`)
+  }
+} finally {
+  await xvfb.arreter()
+}
+console.log(`médiane sur ${resultats.length}: carte → tableau de bord complet ${mediane(resultats.map((r) => r.tableau_ms))} ms (cible 3300) ;` +
+  ` bouton du rapport → dialogue d'impression ${mediane(resultats.map((r) => r.dialogue_ms))} ms ;` +
+  ` pic de mémoire (somme des PSS) ${mediane(resultats.map((r) => r.pss_mo))} Mo`)
