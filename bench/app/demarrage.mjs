@@ -12,45 +12,13 @@
 // pages counted in each process), and the sum of each one's own peak (VmHWM) at the end.
 import { spawn } from 'node:child_process'
 import { randomBytes } from 'node:crypto'
-import { readFileSync, readdirSync } from 'node:fs'
 import { request } from 'node:http'
+import { memoire } from '../processus.mjs'
 
 const [executable, tours = '5'] = process.argv.slice(2)
 const PORT = 9555
 
 const attendre = (ms) => new Promise((r) => setTimeout(r, ms))
-
-function champ(fichier, nom) {
-  try {
-    const ligne = readFileSync(fichier, 'utf8').split('\n').find((l) => l.startsWith(nom + ':'))
-    return ligne ? Number(ligne.split(/\s+/)[1]) : 0 // kB
-  } catch {
-    return 0 // the process has just ended
-  }
-}
-
-function arbre(racine) {
-  const parents = new Map()
-  for (const d of readdirSync('/proc')) {
-    if (!/^\d+$/.test(d)) continue
-    try {
-      const stat = readFileSync(`/proc/${d}/stat`, 'utf8')
-      const apres = stat.slice(stat.lastIndexOf(')') + 2).split(' ')
-      if (apres[0] !== 'Z') parents.set(Number(d), Number(apres[1]))
-    } catch {}
-  }
-  const membres = [racine]
-  for (let i = 0; i < membres.length; i++) {
-    for (const [pid, ppid] of parents) if (ppid === membres[i]) membres.push(pid)
-  }
-  return membres.filter((p) => parents.has(p))
-}
-
-function memoire(racine) {
-  const pids = arbre(racine)
-  const somme = (f, nom) => pids.reduce((s, p) => s + champ(`/proc/${p}/${f}`, nom), 0)
-  return { processus: pids.length, pss: somme('smaps_rollup', 'Pss'), rss: somme('status', 'VmRSS'), hwm: somme('status', 'VmHWM') }
-}
 
 async function premiere_peinture() {
   for (;;) {

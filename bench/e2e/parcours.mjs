@@ -4,43 +4,18 @@
 //  - a click on "Rapport PDF du mois sélectionné" until the print dialog is on screen;
 //  - the peak memory of all the application's processes over the whole path.
 // Run by ./parcours (it builds nothing). Medians over N rounds, each a fresh start.
-import { readFileSync, readdirSync } from 'node:fs'
 import { join } from 'node:path'
 import { execFileSync } from 'node:child_process'
 import {
   RACINE, attendre, demarrerApplication, demarrerStations, demarrerXvfb, dialogueImpression,
   dossierTemporaire,
 } from '../../tests/e2e/pilote.mjs'
+import { memoire } from '../processus.mjs'
 
 const [binaire, tours = '5'] = process.argv.slice(2)
 const TITRE = 'Zelvo Zoza rapport'
 const ADRESSE = '0A:1B:2C:3D:4E:5F'
 const pause = (ms) => new Promise((r) => setTimeout(r, ms))
-
-function arbre(racine) {
-  const parents = new Map()
-  for (const d of readdirSync('/proc')) {
-    if (!/^\d+$/.test(d)) continue
-    try {
-      const stat = readFileSync(`/proc/${d}/stat`, 'utf8')
-      parents.set(Number(d), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]))
-    } catch {}
-  }
-  const membres = [racine]
-  for (let i = 0; i < membres.length; i++) for (const [p, pp] of parents) if (pp === membres[i]) membres.push(p)
-  return membres
-}
-
-function pss(racine) {
-  let kio = 0
-  for (const p of arbre(racine)) {
-    try {
-      const l = readFileSync(`/proc/${p}/smaps_rollup`, 'utf8').split('\n').find((x) => x.startsWith('Pss:'))
-      kio += Number(l.split(/\s+/)[1])
-    } catch {}
-  }
-  return kio
-}
 
 // Measured inside the page: the click and the wait for the complete dashboard run in one
 // script, checked at every frame, so no polling from here adds to the figure.
@@ -64,7 +39,7 @@ async function un_tour(xvfb) {
   const app = await demarrerApplication({ binaire, display: xvfb.display, bus: stations.env, dossier })
   let pic = 0
   let fini = false
-  const memoire = (async () => { while (!fini) { pic = Math.max(pic, pss(app.proc.pid)); await pause(50) } })()
+  const echantillons = (async () => { while (!fini) { pic = Math.max(pic, memoire(app.proc.pid).pss); await pause(50) } })()
   try {
     const page = app.cdp
     await page.attendre(`document.querySelector('.btn-main') !== null`, 'la page')
@@ -84,7 +59,7 @@ async function un_tour(xvfb) {
     return { tableau_ms: Math.round(tableau), sessions, dialogue_ms: Math.round(impression), pss_mo: Math.round(pic / 1024) }
   } finally {
     fini = true
-    await memoire
+    await echantillons
     await app.arreter()
     await stations.arreter()
   }
