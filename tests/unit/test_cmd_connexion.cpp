@@ -11,9 +11,6 @@ namespace {
 
 class CmdConnexion : public Banc {};
 
-const Octets REQUETE_HEURE{0x68, 0x07, 0x15, 0x88, 0x13, 0x1E, 0x0E,
-                           0x04, 0x06, 0x1A, 0xBE, 0xB2, 0x16};
-
 TEST_F(CmdConnexion, ScannerDonneLesBornesEnJson) {
     central->ajouter({.adresse = ADRESSE_A, .proprietes = ProprietesAnnonce{"X-DALVEK-12", -60}});
     central->ajouter(

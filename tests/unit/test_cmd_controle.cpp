@@ -11,9 +11,6 @@ namespace {
 
 class CmdSyncHeure : public Banc {};
 
-const Octets REQUETE_HEURE{0x68, 0x07, 0x15, 0x88, 0x13, 0x1E, 0x0E,
-                           0x04, 0x06, 0x1A, 0xBE, 0xB2, 0x16};
-
 TEST_F(CmdSyncHeure, EnvoieLHeureLocale) {
     const Octets t = trame_borne(0x16, {});
     brancher(repondre_toujours(t));

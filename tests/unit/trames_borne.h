@@ -26,6 +26,10 @@ Octets crc_inverse(Octets trame);
 // The lines verifier_trame writes for a frame that reaches the CRC test.
 std::vector<std::string> trace_verification(std::span<const std::uint8_t> trame);
 
+// The clock request sent at the bench's fixed local time, 2026-06-04 14:30:05.
+inline const Octets REQUETE_HEURE{0x68, 0x07, 0x15, 0x88, 0x13, 0x1E, 0x0E,
+                                  0x04, 0x06, 0x1A, 0xBE, 0xB2, 0x16};
+
 // The status data field of the station's documentation: 229.8 V, 3.2 A, 7.096 kW, V1.0.
 Octets donnees_statut_exemple();
 
