@@ -19,7 +19,9 @@ using Horloge = std::chrono::steady_clock;
 
 namespace {
 
-double ms(Horloge::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Horloge::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double mediane(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -40,7 +42,8 @@ int main(int argc, char** argv) {
 
     AppState etat;
     const auto scan = std::chrono::milliseconds(500);
-    Contexte ctx{etat, Liaison{std::make_shared<QtCentral>(), Delais{scan, scan, Delais{}.reponse}}};
+    Contexte ctx{etat,
+                 Liaison{std::make_shared<QtCentral>(), Delais{scan, scan, Delais{}.reponse}}};
     const Json servis = test::attendu("0A:1B:2C:3D:4E:5F");
 
     std::vector<double> connexions, historiques, echanges;
@@ -51,7 +54,8 @@ int main(int argc, char** argv) {
         Reponse h = appeler(ctx, "cmd_historique");
         auto t2 = Horloge::now();
         if (!c.ok || !h.ok) {
-            std::fprintf(stderr, "échec à l%sessai %d : %s %s\n", "'", essai, c.texte.c_str(), h.texte.c_str());
+            std::fprintf(stderr, "échec à l%sessai %d : %s %s\n", "'", essai, c.texte.c_str(),
+                         h.texte.c_str());
             for (const auto& l : test::journal()) std::fprintf(stderr, "%s\n", l.dump().c_str());
             test::arreter_simulateur();
             return 1;

@@ -2,10 +2,9 @@
 // bridge with its station thread, the compiled-in configuration, then the window "main".
 #pragma once
 
+#include <QTranslator>
 #include <memory>
 #include <string_view>
-
-#include <QTranslator>
 
 #include "app_state.h"
 #include "configuration.h"

@@ -31,7 +31,7 @@ struct Caracteristique {
 
 // Failures carry the central's own description; the transport adds its prefix.
 class Peripherique {
-public:
+  public:
     virtual ~Peripherique() = default;
     virtual AdresseBluetooth adresse() const = 0;
     virtual QCoro::Task<Resultat<std::optional<ProprietesAnnonce>>> proprietes() = 0;
@@ -41,12 +41,12 @@ public:
     virtual QCoro::Task<Resultat<void>> activer_notifications(const Caracteristique& c) = 0;
     virtual Resultat<std::shared_ptr<FluxNotifications>> ouvrir_flux() = 0;
     virtual QCoro::Task<Resultat<void>> ecrire_sans_reponse(const Caracteristique& c,
-                                                             const Octets& valeur) = 0;
+                                                            const Octets& valeur) = 0;
     virtual QCoro::Task<Resultat<void>> deconnecter() = 0;
 };
 
 class Adaptateur {
-public:
+  public:
     virtual ~Adaptateur() = default;
     virtual QCoro::Task<Resultat<void>> demarrer_scan() = 0;  // no service filter
     virtual QCoro::Task<Resultat<void>> arreter_scan() = 0;
@@ -54,7 +54,7 @@ public:
 };
 
 class Central {
-public:
+  public:
     virtual ~Central() = default;
     // A new list of new adapter objects at every call.
     virtual QCoro::Task<Resultat<std::vector<std::shared_ptr<Adaptateur>>>> adaptateurs() = 0;

@@ -23,7 +23,7 @@ using EmplacementConnexion = VerrouFifo<std::optional<ConnexionBorne>>;
 
 // One station found by a scan.
 struct BorneTrouvee {
-    std::string id;   // 0A:1B:2C:3D:4E:5F
+    std::string id;  // 0A:1B:2C:3D:4E:5F
     std::string nom;
     std::optional<std::int16_t> rssi;
 };

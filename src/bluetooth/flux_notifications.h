@@ -25,7 +25,7 @@ struct DelaiEcoule {};
 using Lecture = std::variant<Notification, FinDeFlux, DelaiEcoule>;
 
 class FluxNotifications : public std::enable_shared_from_this<FluxNotifications> {
-public:
+  public:
     // Producer side (the central, on the same thread).
     void pousser(Notification n);
     void terminer();
@@ -35,7 +35,7 @@ public:
     class Attente;
     Attente lire(std::chrono::milliseconds limite);
 
-private:
+  private:
     void reveiller();
 
     std::deque<Notification> file_;
@@ -44,14 +44,16 @@ private:
 };
 
 class FluxNotifications::Attente {
-public:
+  public:
     Attente(std::shared_ptr<FluxNotifications> flux, std::chrono::milliseconds limite)
         : flux_(std::move(flux)), limite_(limite) {}
-    bool await_ready() const { return !flux_->file_.empty() || flux_->termine_ || limite_.count() <= 0; }
+    bool await_ready() const {
+        return !flux_->file_.empty() || flux_->termine_ || limite_.count() <= 0;
+    }
     void await_suspend(std::coroutine_handle<> h);
     Lecture await_resume();
 
-private:
+  private:
     std::shared_ptr<FluxNotifications> flux_;
     std::chrono::milliseconds limite_;
     // The timer may be the one whose signal resumed us: delete it later, never inside its signal.

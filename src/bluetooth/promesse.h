@@ -11,7 +11,7 @@ namespace zelvo {
 
 template <class T>
 class Promesse {
-public:
+  public:
     static std::shared_ptr<Promesse> creer() { return std::make_shared<Promesse>(); }
 
     // Only the first value counts.
@@ -30,7 +30,7 @@ public:
     };
     Attente operator co_await() { return {this}; }
 
-private:
+  private:
     std::optional<T> valeur_;
     std::coroutine_handle<> attente_;
 };

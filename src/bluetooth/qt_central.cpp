@@ -5,7 +5,6 @@
 #include <QLowEnergyController>
 #include <QLowEnergyService>
 #include <QPointer>
-
 #include <map>
 
 #include "promesse.h"
@@ -24,7 +23,9 @@ struct SuppressionDifferee {
 template <class T>
 using Possede = std::unique_ptr<T, SuppressionDifferee>;
 
-std::string texte(const QString& s) { return s.toStdString(); }
+std::string texte(const QString& s) {
+    return s.toStdString();
+}
 
 std::string texte_uuid(const QBluetoothUuid& uuid) {
     return texte(uuid.toString(QUuid::WithoutBraces).toLower());
@@ -43,12 +44,18 @@ AdresseBluetooth octets_adresse(const QBluetoothAddress& adresse) {
 
 std::string texte_erreur_service(QLowEnergyService::ServiceError e) {
     switch (e) {
-        case QLowEnergyService::OperationError: return "opération refusée (OperationError)";
-        case QLowEnergyService::CharacteristicWriteError: return "écriture refusée (CharacteristicWriteError)";
-        case QLowEnergyService::DescriptorWriteError: return "écriture du descripteur refusée (DescriptorWriteError)";
-        case QLowEnergyService::CharacteristicReadError: return "lecture refusée (CharacteristicReadError)";
-        case QLowEnergyService::DescriptorReadError: return "lecture du descripteur refusée (DescriptorReadError)";
-        default: return "erreur du service (" + std::to_string(int(e)) + ")";
+        case QLowEnergyService::OperationError:
+            return "opération refusée (OperationError)";
+        case QLowEnergyService::CharacteristicWriteError:
+            return "écriture refusée (CharacteristicWriteError)";
+        case QLowEnergyService::DescriptorWriteError:
+            return "écriture du descripteur refusée (DescriptorWriteError)";
+        case QLowEnergyService::CharacteristicReadError:
+            return "lecture refusée (CharacteristicReadError)";
+        case QLowEnergyService::DescriptorReadError:
+            return "lecture du descripteur refusée (DescriptorReadError)";
+        default:
+            return "erreur du service (" + std::to_string(int(e)) + ")";
     }
 }
 
@@ -56,7 +63,7 @@ std::string texte_erreur_service(QLowEnergyService::ServiceError e) {
 // device's link down when any controller of it is destroyed, so connecting the station that is
 // already connected reuses its link instead of opening a second one.
 class LienQt {
-public:
+  public:
     struct Trouvee {
         std::string uuid;
         QLowEnergyService* service;
@@ -137,13 +144,14 @@ public:
         return flux;
     }
 
-private:
+  private:
     static QCoro::Task<Resultat<void>> details(QLowEnergyService* service) {
         auto issue = Promesse<Resultat<void>>::creer();
         QObject garde;
         QObject::connect(service, &QLowEnergyService::stateChanged, &garde,
                          [issue](QLowEnergyService::ServiceState etat) {
-                             if (etat == QLowEnergyService::RemoteServiceDiscovered) issue->tenir({});
+                             if (etat == QLowEnergyService::RemoteServiceDiscovered)
+                                 issue->tenir({});
                          });
         QObject::connect(service, &QLowEnergyService::errorOccurred, &garde,
                          [issue](QLowEnergyService::ServiceError e) {
@@ -183,7 +191,7 @@ using LiensActifs = std::map<quint64, std::weak_ptr<LienQt>>;
 // ---------------------------------------------------------------------------------------------
 
 class QtPeripherique final : public Peripherique {
-public:
+  public:
     QtPeripherique(QBluetoothDeviceInfo info, QBluetoothAddress adaptateur,
                    std::shared_ptr<LiensActifs> liens)
         : info_(std::move(info)), adaptateur_(adaptateur), liens_(std::move(liens)) {}
@@ -261,7 +269,7 @@ public:
     }
 
     QCoro::Task<Resultat<void>> ecrire_sans_reponse(const Caracteristique& car,
-                                                     const Octets& valeur) override {
+                                                    const Octets& valeur) override {
         const LienQt::Trouvee* t = trouver(car);
         if (!t) co_return echec("caractéristique inconnue");
         if (!lien_->actif()) co_return echec("la borne n'est plus connectée");
@@ -270,7 +278,8 @@ public:
         QObject::connect(t->service, &QLowEnergyService::errorOccurred, &garde,
                          [&erreur](QLowEnergyService::ServiceError e) { erreur = e; });
         t->service->writeCharacteristic(
-            t->qt, QByteArray(reinterpret_cast<const char*>(valeur.data()), qsizetype(valeur.size())),
+            t->qt,
+            QByteArray(reinterpret_cast<const char*>(valeur.data()), qsizetype(valeur.size())),
             QLowEnergyService::WriteWithoutResponse);
         // A write without response is not acknowledged: only a refusal on the spot is an error.
         if (erreur) co_return echec(texte_erreur_service(*erreur));
@@ -290,7 +299,7 @@ public:
         co_return co_await *issue;
     }
 
-private:
+  private:
     const LienQt::Trouvee* trouver(const Caracteristique& c) const {
         if (!lien_) return nullptr;
         for (const auto& t : lien_->caracteristiques()) {
@@ -308,7 +317,7 @@ private:
 // ---------------------------------------------------------------------------------------------
 
 class QtAdaptateur final : public Adaptateur {
-public:
+  public:
     QtAdaptateur(QBluetoothAddress adresse, std::shared_ptr<LiensActifs> liens)
         : adresse_(adresse), liens_(std::move(liens)) {}
 
@@ -340,7 +349,7 @@ public:
         co_return liste;
     }
 
-private:
+  private:
     QBluetoothAddress adresse_;
     std::shared_ptr<LiensActifs> liens_;
     Possede<QBluetoothDeviceDiscoveryAgent> agent_;

@@ -7,12 +7,12 @@
 namespace zelvo {
 
 class QtCentral : public Central {
-public:
+  public:
     QtCentral();
     ~QtCentral() override;
     QCoro::Task<Resultat<std::vector<std::shared_ptr<Adaptateur>>>> adaptateurs() override;
 
-private:
+  private:
     struct Etat;
     std::unique_ptr<Etat> etat_;
 };

@@ -19,7 +19,8 @@ QCoro::Task<Resultat<std::vector<std::shared_ptr<Peripherique>>>> balayer(
     if (adaptateurs->empty()) co_return echec(sans_adaptateur);
     std::shared_ptr<Adaptateur> adaptateur = adaptateurs->front();
 
-    if (auto r = co_await adaptateur->demarrer_scan(); !r) co_return echec("Erreur scan : " + r.error());
+    if (auto r = co_await adaptateur->demarrer_scan(); !r)
+        co_return echec("Erreur scan : " + r.error());
     co_await QCoro::sleepFor(duree);
     if (auto r = co_await adaptateur->arreter_scan(); !r) {
         co_return echec("Erreur stop scan : " + r.error());
@@ -52,8 +53,8 @@ bool nom_de_borne(const std::string& nom) {
 }
 
 QCoro::Task<Resultat<std::vector<BorneTrouvee>>> scanner_bornes(Liaison liaison) {
-    auto peripheriques =
-        co_await balayer(*liaison.central, liaison.delais.scan, "Aucun adaptateur Bluetooth trouvé");
+    auto peripheriques = co_await balayer(*liaison.central, liaison.delais.scan,
+                                          "Aucun adaptateur Bluetooth trouvé");
     if (!peripheriques) co_return echec(peripheriques.error());
 
     std::vector<BorneTrouvee> bornes;
@@ -80,7 +81,8 @@ QCoro::Task<Resultat<void>> connecter_borne(Liaison liaison, std::string id,
     std::shared_ptr<Peripherique> borne = *it;
     peripheriques->clear();  // the others are released now
 
-    if (auto r = co_await borne->connecter(); !r) co_return echec("Erreur connexion : " + r.error());
+    if (auto r = co_await borne->connecter(); !r)
+        co_return echec("Erreur connexion : " + r.error());
     if (auto r = co_await borne->decouvrir_services(); !r) {
         co_return echec("Erreur découverte services : " + r.error());
     }
@@ -127,8 +129,7 @@ QCoro::Task<Resultat<Octets>> echanger_trame(Liaison liaison,
     const auto echeance = Horloge::now() + liaison.delais.reponse;
 
     for (;;) {
-        const auto reste =
-            std::chrono::ceil<std::chrono::milliseconds>(echeance - Horloge::now());
+        const auto reste = std::chrono::ceil<std::chrono::milliseconds>(echeance - Horloge::now());
         Lecture lecture = co_await (*flux)->lire(reste);
         if (auto* n = std::get_if<Notification>(&lecture)) {
             if (n->uuid != UUID_NOTIFICATION) continue;  // another characteristic: keep waiting

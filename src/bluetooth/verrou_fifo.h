@@ -11,9 +11,9 @@ namespace zelvo {
 
 template <class T>
 class VerrouFifo {
-public:
+  public:
     class Garde {
-    public:
+      public:
         Garde() = default;
         explicit Garde(VerrouFifo* v) : verrou_(v) {}
         Garde(Garde&& autre) noexcept : verrou_(std::exchange(autre.verrou_, nullptr)) {}
@@ -35,12 +35,12 @@ public:
             if (auto* v = std::exchange(verrou_, nullptr)) v->rendre();
         }
 
-    private:
+      private:
         VerrouFifo* verrou_ = nullptr;
     };
 
     class Prise {
-    public:
+      public:
         explicit Prise(VerrouFifo* v) : verrou_(v) {}
         bool await_ready() const noexcept {
             if (verrou_->pris_) return false;
@@ -50,7 +50,7 @@ public:
         void await_suspend(std::coroutine_handle<> h) { verrou_->attente_.push_back(h); }
         Garde await_resume() const noexcept { return Garde(verrou_); }
 
-    private:
+      private:
         VerrouFifo* verrou_;
     };
 
@@ -65,7 +65,7 @@ public:
     bool pris() const { return pris_; }
     std::size_t en_attente() const { return attente_.size(); }
 
-private:
+  private:
     // The lock passes straight to the first waiter, so nobody can slip in between.
     void rendre() {
         if (attente_.empty()) {

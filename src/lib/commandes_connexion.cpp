@@ -33,8 +33,8 @@ QCoro::Task<Resultat<void>> cmd_deconnecter(Contexte ctx) {
 }
 
 QCoro::Task<Resultat<bool>> cmd_test_bluetooth(Contexte ctx) {
-    auto reponse =
-        co_await echanger_trame(ctx.liaison, ctx.etat.connexion, construire_trame(code::TEST_LIAISON, {}));
+    auto reponse = co_await echanger_trame(ctx.liaison, ctx.etat.connexion,
+                                           construire_trame(code::TEST_LIAISON, {}));
     if (!reponse) co_return echec(reponse.error());
     if (!verifier_trame(*reponse)) co_return echec("Trame de réponse invalide");
     // An answer without data cannot carry 0xAA: its byte 3 would be the CRC, not an answer.

@@ -9,8 +9,8 @@ namespace {
 
 // The station accepts with 1 as the first data byte; an answer with no data accepts nothing.
 QCoro::Task<Resultat<bool>> demande_charge(Contexte ctx, std::uint8_t code_requete) {
-    auto reponse =
-        co_await echanger_trame(ctx.liaison, ctx.etat.connexion, construire_trame(code_requete, {}));
+    auto reponse = co_await echanger_trame(ctx.liaison, ctx.etat.connexion,
+                                           construire_trame(code_requete, {}));
     if (!reponse) co_return echec(reponse.error());
     if (!verifier_trame(*reponse)) co_return echec("Réponse invalide");
     const auto donnees = donnees_trame(*reponse);

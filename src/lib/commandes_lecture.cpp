@@ -22,8 +22,8 @@ std::string texte_energie(float energie) {
 }  // namespace
 
 QCoro::Task<Resultat<StatutBorne>> cmd_statut(Contexte ctx) {
-    auto reponse =
-        co_await echanger_trame(ctx.liaison, ctx.etat.connexion, construire_trame(code::STATUT, {}));
+    auto reponse = co_await echanger_trame(ctx.liaison, ctx.etat.connexion,
+                                           construire_trame(code::STATUT, {}));
     if (!reponse) co_return echec(reponse.error());
     if (!verifier_trame(*reponse)) co_return echec("Trame invalide");
 
@@ -37,11 +37,12 @@ QCoro::Task<Resultat<StatutBorne>> cmd_statut(Contexte ctx) {
 }
 
 QCoro::Task<Resultat<VersionBorne>> cmd_version(Contexte ctx) {
-    auto reponse =
-        co_await echanger_trame(ctx.liaison, ctx.etat.connexion, construire_trame(code::VERSION, {}));
+    auto reponse = co_await echanger_trame(ctx.liaison, ctx.etat.connexion,
+                                           construire_trame(code::VERSION, {}));
     if (!reponse) co_return echec(reponse.error());
     if (!verifier_trame(*reponse)) co_return echec("Trame invalide");
-    if (code_trame(*reponse) != code::VERSION + 1) co_return echec(mauvaise_reponse(code_trame(*reponse)));
+    if (code_trame(*reponse) != code::VERSION + 1)
+        co_return echec(mauvaise_reponse(code_trame(*reponse)));
 
     const auto donnees = donnees_trame(*reponse);
     tracer("VERSION data brute : " + liste_octets(donnees));
@@ -67,10 +68,12 @@ QCoro::Task<Resultat<HistoriqueBorne>> cmd_historique(Contexte ctx) {
     for (;;) {
         const std::uint8_t octet_depart = static_cast<std::uint8_t>(depart);
         auto reponse = co_await echanger_trame(
-            ctx.liaison, connexion, construire_trame(code::HISTORIQUE, std::span(&octet_depart, 1)));
+            ctx.liaison, connexion,
+            construire_trame(code::HISTORIQUE, std::span(&octet_depart, 1)));
         if (!reponse) co_return echec(reponse.error());
         if (!verifier_trame(*reponse)) {
-            co_return echec("Trame historique invalide (index_depart=" + std::to_string(depart) + ")");
+            co_return echec("Trame historique invalide (index_depart=" + std::to_string(depart) +
+                            ")");
         }
         if (code_trame(*reponse) != code::HISTORIQUE + 1) {
             co_return echec(mauvaise_reponse(code_trame(*reponse)));

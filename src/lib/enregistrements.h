@@ -1,9 +1,8 @@
 // The records commands return, and their JSON forms (keys in declaration order).
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

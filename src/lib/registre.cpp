@@ -81,8 +81,9 @@ bool Registre::dispatch(Appel appel, Repondeur repondeur) {
         fil_station_,
         [ctx = ctx_, fil = fil_station_, appel = std::move(appel),
          repondeur = std::move(repondeur)]() mutable {
-            QCoro::connect(executer_appel(std::move(ctx), std::move(appel)), fil,
-                           [repondeur = std::move(repondeur)](Reponse r) { repondeur(std::move(r)); });
+            QCoro::connect(
+                executer_appel(std::move(ctx), std::move(appel)), fil,
+                [repondeur = std::move(repondeur)](Reponse r) { repondeur(std::move(r)); });
         },
         Qt::QueuedConnection);
     return true;

@@ -2,9 +2,9 @@
 // dispatcher that hands each call to the station thread.
 #pragma once
 
-#include <QObject>
 #include <qcoro/qcorotask.h>
 
+#include <QObject>
 #include <array>
 #include <functional>
 #include <string>
@@ -28,9 +28,8 @@ struct Reponse {
 };
 
 inline constexpr std::array<std::string_view, 10> NOMS_COMMANDES = {
-    "cmd_scanner", "cmd_connecter",  "cmd_deconnecter",     "cmd_test_bluetooth",
-    "cmd_statut",  "cmd_version",    "cmd_historique",      "cmd_sync_heure",
-    "cmd_demarrer_charge", "cmd_charge_forcee"};
+    "cmd_scanner", "cmd_connecter",  "cmd_deconnecter", "cmd_test_bluetooth",  "cmd_statut",
+    "cmd_version", "cmd_historique", "cmd_sync_heure",  "cmd_demarrer_charge", "cmd_charge_forcee"};
 
 // Exact, case-sensitive match over the whole name.
 bool commande_connue(std::string_view nom);
@@ -45,7 +44,7 @@ Resultat<std::string> lire_texte(std::string_view commande, std::string_view cle
 QCoro::Task<Reponse> executer_appel(Contexte ctx, Appel appel);
 
 class Registre {
-public:
+  public:
     using Repondeur = std::function<void(Reponse)>;
 
     // `fil_station` lives on the thread that runs every command body and wait.
@@ -55,7 +54,7 @@ public:
     // station thread. Returns false for an unknown name: nothing runs then.
     bool dispatch(Appel appel, Repondeur repondeur);
 
-private:
+  private:
     Contexte ctx_;
     QObject* fil_station_;
 };

@@ -32,7 +32,9 @@ Cp56Time2a encoder_cp56time2a(const HeureLocale& h) {
     };
 }
 
-Cp56Time2a encoder_cp56time2a() { return encoder_cp56time2a(heure_locale_actuelle()); }
+Cp56Time2a encoder_cp56time2a() {
+    return encoder_cp56time2a(heure_locale_actuelle());
+}
 
 std::string formater_cp56time2a(std::span<const std::uint8_t> b) {
     if (b.size() < 7) return "N/A";

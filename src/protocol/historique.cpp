@@ -5,10 +5,9 @@
 namespace zelvo {
 
 EntreeHistorique decoder_entree(std::span<const std::uint8_t, TAILLE_ENTREE> e) {
-    const std::uint32_t energie = static_cast<std::uint32_t>(e[14]) |
-                                  (static_cast<std::uint32_t>(e[15]) << 8) |
-                                  (static_cast<std::uint32_t>(e[16]) << 16) |
-                                  (static_cast<std::uint32_t>(e[17]) << 24);
+    const std::uint32_t energie =
+        static_cast<std::uint32_t>(e[14]) | (static_cast<std::uint32_t>(e[15]) << 8) |
+        (static_cast<std::uint32_t>(e[16]) << 16) | (static_cast<std::uint32_t>(e[17]) << 24);
     return {
         .index = e[18],
         .debut = formater_cp56time2a(e.subspan(0, 7)),

@@ -31,21 +31,33 @@ const char* libelle(const std::array<const char*, N>& table, std::uint8_t code, 
 }
 
 constexpr std::array<const char*, 7> ETATS = {
-    "Libre", "En charge", "Défaut", "Arrêt (véhicule)", "Véhicule branché", "En pause",
-    "Arrêt (borne)"};
-constexpr std::array<const char*, 4> ETATS_CP = {
-    "6V — Libre", "9V — Véhicule connecté", "12V — Pas de véhicule", "Autre état"};
-constexpr std::array<const char*, 11> ERREURS = {
-    "Aucun défaut",        "Fuite de courant",         "Défaut lecteur carte",
-    "Défaut mise à la terre", "Tension CP anormale",   "Sur-tension",
-    "Sous-tension",        "Sur-courant",              "Relais collé",
-    "Sur-température ambiante", "Échec calibration compteur"};
+    "Libre",    "En charge",    "Défaut", "Arrêt (véhicule)", "Véhicule branché",
+    "En pause", "Arrêt (borne)"};
+constexpr std::array<const char*, 4> ETATS_CP = {"6V — Libre", "9V — Véhicule connecté",
+                                                 "12V — Pas de véhicule", "Autre état"};
+constexpr std::array<const char*, 11> ERREURS = {"Aucun défaut",
+                                                 "Fuite de courant",
+                                                 "Défaut lecteur carte",
+                                                 "Défaut mise à la terre",
+                                                 "Tension CP anormale",
+                                                 "Sur-tension",
+                                                 "Sous-tension",
+                                                 "Sur-courant",
+                                                 "Relais collé",
+                                                 "Sur-température ambiante",
+                                                 "Échec calibration compteur"};
 
 }  // namespace
 
-const char* libelle_etat_charge(std::uint8_t code) { return libelle(ETATS, code, "Inconnu"); }
-const char* libelle_cp_state(std::uint8_t code) { return libelle(ETATS_CP, code, "Inconnu"); }
-const char* libelle_erreur(std::uint8_t code) { return libelle(ERREURS, code, "Erreur inconnue"); }
+const char* libelle_etat_charge(std::uint8_t code) {
+    return libelle(ETATS, code, "Inconnu");
+}
+const char* libelle_cp_state(std::uint8_t code) {
+    return libelle(ETATS_CP, code, "Inconnu");
+}
+const char* libelle_erreur(std::uint8_t code) {
+    return libelle(ERREURS, code, "Erreur inconnue");
+}
 
 std::expected<StatutDecode, std::string> decoder_statut(std::span<const std::uint8_t> d) {
     if (d.size() < TAILLE_MIN_STATUT) {

@@ -36,7 +36,9 @@ bool verifier_trame(std::span<const std::uint8_t> trame);
 std::span<const std::uint8_t> donnees_trame(std::span<const std::uint8_t> trame);
 
 // The command code of an answer (byte 2).
-inline std::uint8_t code_trame(std::span<const std::uint8_t> trame) { return trame[2]; }
+inline std::uint8_t code_trame(std::span<const std::uint8_t> trame) {
+    return trame[2];
+}
 
 // A fixed-width text field: up to the first zero byte, trimmed; "N/A" when it starts with zero;
 // the byte list of the whole field when the text is not valid UTF-8.

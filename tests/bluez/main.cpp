@@ -1,4 +1,5 @@
-// Runs the Qt Bluetooth tests against simulated stations: `bluez_tests --scenario FILE [gtest flags]`.
+// Runs the Qt Bluetooth tests against simulated stations: `bluez_tests --scenario FILE [gtest
+// flags]`.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

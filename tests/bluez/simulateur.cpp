@@ -5,7 +5,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-
 #include <fstream>
 #include <memory>
 
@@ -17,7 +16,9 @@ std::unique_ptr<QTemporaryDir> dossier;
 std::string scenario_courant;
 Json servi;
 
-QString chemin(const char* nom) { return dossier->filePath(nom); }
+QString chemin(const char* nom) {
+    return dossier->filePath(nom);
+}
 }  // namespace
 
 bool demarrer_simulateur(const std::string& scenario) {
@@ -26,8 +27,9 @@ bool demarrer_simulateur(const std::string& scenario) {
     lanceur = std::make_unique<QProcess>();
     lanceur->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     lanceur->setStandardOutputFile(QProcess::nullDevice());
-    lanceur->start("bash", {QString(ZELVO_RACINE) + "/scripts/stations", "--env-file", chemin("env"),
-                            "--log", chemin("journal"), QString::fromStdString(scenario)});
+    lanceur->start(
+        "bash", {QString(ZELVO_RACINE) + "/scripts/stations", "--env-file", chemin("env"), "--log",
+                 chemin("journal"), QString::fromStdString(scenario)});
     if (!lanceur->waitForStarted()) return false;
     // The launcher writes the file whole once org.bluez has an owner.
     for (int i = 0; i < 400 && !QFile::exists(chemin("env")); ++i) {

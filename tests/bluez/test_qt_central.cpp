@@ -23,7 +23,7 @@ constexpr const char* REFUS = "0A:1B:2C:3D:4E:63";
 
 // One application state and one central for the whole run, as in the product.
 class QtCentralTest : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         etat_ = new AppState;
         central_ = std::make_shared<QtCentral>();
@@ -82,7 +82,8 @@ TEST_F(QtCentralTest, ScanListsTheStationsOnlyWithTheirSignal) {
     for (const auto& b : bornes) par_id[b["id"]] = b;
 
     EXPECT_EQ(par_id.size(), 5U) << r.texte;
-    EXPECT_EQ(par_id[DALVEK].dump(), R"({"id":"0A:1B:2C:3D:4E:5F","nom":"Zelvo DALVEK-01","rssi":-58})");
+    EXPECT_EQ(par_id[DALVEK].dump(),
+              R"({"id":"0A:1B:2C:3D:4E:5F","nom":"Zelvo DALVEK-01","rssi":-58})");
     EXPECT_EQ(par_id[ZARO].dump(), R"({"id":"0A:1B:2C:3D:4E:60","nom":"ZARO-Garage","rssi":null})");
     EXPECT_TRUE(par_id.contains(MUETTE));
     EXPECT_FALSE(par_id.contains("5C:F3:70:11:22:33"));  // "Casque BT"
@@ -110,9 +111,9 @@ TEST_F(QtCentralTest, ConnectSetsTheStationClockToLocalTime) {
 TEST_F(QtCentralTest, ReadsEqualWhatTheStationServes) {
     connecter(DALVEK);
     const Json& servi = test::attendu(DALVEK);
-    for (const auto& [commande, cle] : {std::pair{"cmd_statut", "statut"},
-                                        std::pair{"cmd_version", "version"},
-                                        std::pair{"cmd_historique", "historique"}}) {
+    for (const auto& [commande, cle] :
+         {std::pair{"cmd_statut", "statut"}, std::pair{"cmd_version", "version"},
+          std::pair{"cmd_historique", "historique"}}) {
         SCOPED_TRACE(commande);
         const Reponse r = appeler(commande);
         ASSERT_TRUE(r.ok) << r.texte;
@@ -176,9 +177,9 @@ TEST_F(QtCentralTest, ConnectionFailures) {
         const char* id;
         const char* debut_attendu;
     };
-    for (const Cas& cas : {Cas{"0A:1B:2C:3D:4E:99", "Borne non trouvée"},
-                           Cas{"0a:1b:2c:3d:4e:5f", "Borne non trouvée"},
-                           Cas{REFUS, "Erreur connexion : "}}) {
+    for (const Cas& cas :
+         {Cas{"0A:1B:2C:3D:4E:99", "Borne non trouvée"},
+          Cas{"0a:1b:2c:3d:4e:5f", "Borne non trouvée"}, Cas{REFUS, "Erreur connexion : "}}) {
         SCOPED_TRACE(cas.id);
         const Reponse r = appeler("cmd_connecter", {{"borneId", cas.id}});
         EXPECT_FALSE(r.ok);

@@ -92,8 +92,9 @@ TEST_F(CmdConnexion, SynchronisationSansCaracteristique) {
     central->ajouter({.adresse = ADRESSE_A, .caracteristiques = {}});
     const Reponse r = appeler("cmd_connecter", {{"borneId", "0A:1B:2C:3D:4E:5F"}});
     EXPECT_EQ(r.texte, "null");
-    EXPECT_EQ(trace.lignes(), std::vector<std::string>{"⚠️ Sync heure échouée : Caractéristique "
-                                                       "d'écriture non trouvée (non bloquant)"});
+    EXPECT_EQ(trace.lignes(),
+              std::vector<std::string>{"⚠️ Sync heure échouée : Caractéristique "
+                                       "d'écriture non trouvée (non bloquant)"});
 }
 
 TEST_F(CmdConnexion, BorneNonTrouveeSansSynchronisation) {

@@ -19,7 +19,9 @@
 #include "central_scripte.h"
 
 // Failures show texts, not bytes.
-inline void PrintTo(const QString& texte, std::ostream* os) { *os << '"' << texte.toStdString() << '"'; }
+inline void PrintTo(const QString& texte, std::ostream* os) {
+    *os << '"' << texte.toStdString() << '"';
+}
 
 namespace zelvo::essai {
 
