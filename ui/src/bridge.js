@@ -60,7 +60,9 @@ function estOctets(args) {
 
 function enBase64(args) {
   const octets =
-    args instanceof ArrayBuffer ? new Uint8Array(args) : new Uint8Array(args.buffer, args.byteOffset, args.byteLength)
+    args instanceof ArrayBuffer
+      ? new Uint8Array(args)
+      : new Uint8Array(args.buffer, args.byteOffset, args.byteLength)
   let binaire = ''
   // By slices: String.fromCharCode with one argument per byte overflows the stack on large payloads.
   for (let i = 0; i < octets.length; i += 0x8000) {
@@ -74,6 +76,7 @@ function enBase64(args) {
  * `args` is an object of arguments, or raw bytes (ArrayBuffer / typed array) for a bytes payload.
  * `options` is accepted for the caller's convenience; the window's bridge has no call options.
  */
+// eslint-disable-next-line no-unused-vars -- callers may pass call options; the window's bridge has none
 export async function invoke(name, args = {}, options) {
   const bridge = await objetPont()
   const callId = ++dernierAppel

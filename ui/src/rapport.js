@@ -20,7 +20,13 @@ export function lireDate(texte) {
   if (!m) return null
   const [annee, mois, jour, heure, minute, seconde] = m.slice(1).map(Number)
   const valide =
-    mois >= 1 && mois <= 12 && jour >= 1 && jour <= 31 && heure <= 23 && minute <= 59 && seconde <= 65
+    mois >= 1 &&
+    mois <= 12 &&
+    jour >= 1 &&
+    jour <= 31 &&
+    heure <= 23 &&
+    minute <= 59 &&
+    seconde <= 65
   return valide ? { annee, mois, jour, heure, minute, seconde } : null
 }
 

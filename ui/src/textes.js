@@ -54,5 +54,5 @@ export const TEXTES = Object.freeze({
   // Bridge
   horsApplication:
     "Application indisponible : cette page doit être ouverte dans l'Éditeur de rapport.",
-  reponseIllisible: 'Réponse illisible de l\'application',
+  reponseIllisible: "Réponse illisible de l'application",
 })

@@ -40,10 +40,18 @@ describe('exact amounts', () => {
     expect(texteArrondi(decimal(texte), 2)).toBe(attendu)
   })
 
-  it.each([[''], ['abc'], ['.'], ['1,2,3'], ['1.2.3'], [NaN], [Infinity], [null], [undefined], [{}]])(
-    'reads %j as no decimal',
-    (valeur) => {
-      expect(decimal(valeur)).toBeNull()
-    },
-  )
+  it.each([
+    [''],
+    ['abc'],
+    ['.'],
+    ['1,2,3'],
+    ['1.2.3'],
+    [NaN],
+    [Infinity],
+    [null],
+    [undefined],
+    [{}],
+  ])('reads %j as no decimal', (valeur) => {
+    expect(decimal(valeur)).toBeNull()
+  })
 })

@@ -47,7 +47,11 @@ describe('invoke over the web channel', () => {
     await attendreAppels(canal.bridge, 2)
     const [a, b] = canal.bridge.appels
     expect(a).toEqual({ callId: a.callId, name: 'cmd_statut', payloadJson: '{}' })
-    expect(b).toEqual({ callId: b.callId, name: 'cmd_connecter', payloadJson: '{"borneId":"AA:BB:CC:DD:EE:FF"}' })
+    expect(b).toEqual({
+      callId: b.callId,
+      name: 'cmd_connecter',
+      payloadJson: '{"borneId":"AA:BB:CC:DD:EE:FF"}',
+    })
     expect(b.callId).toBeGreaterThan(a.callId)
 
     canal.bridge.repondre(b.callId, true, 'null')

@@ -24,12 +24,21 @@ const MAINTENANT = new Date(Date.UTC(2026, 0, 31, 12, 0, 0))
 
 const entree = (index, debut, fin, energie = 1.5) => ({ index, debut, fin, energie })
 const filer = (...entrees) => sessionsEnrichies(entrees, MAINTENANT)
-const textesDe = (s) => [presentationLigne(s).date, presentationLigne(s).heure, presentationLigne(s).energie, texteDuree(s)]
+const textesDe = (s) => [
+  presentationLigne(s).date,
+  presentationLigne(s).heure,
+  presentationLigne(s).energie,
+  texteDuree(s),
+]
 
 describe('filing by month', () => {
   it('files an entry with a wrong start clock under its end month', () => {
     const [s] = filer(entree(4, '2000-01-01 00:03:00', '2025-03-05 10:00:00'))
-    expect(s).toMatchObject({ moisLogique: '2025-03', horlogeInstable: true, dureeIncalculable: true })
+    expect(s).toMatchObject({
+      moisLogique: '2025-03',
+      horlogeInstable: true,
+      dureeIncalculable: true,
+    })
     expect(textesDe(s)).toEqual(['mars', 'Terminé à 10:00', '+1.5 kWh', 'Durée inconnue'])
   })
 
@@ -40,7 +49,12 @@ describe('filing by month', () => {
     )
     expect(avant).toMatchObject({ index: 7, moisLogique: '2025-03', horlogeInstable: false })
     expect(textesDe(avant)).toEqual(['5 mars', '14:30 — 16:45', '+12.3 kWh', '2h 15m'])
-    expect(apres).toMatchObject({ index: 8, moisLogique: '2025-03', horlogeInstable: true, dureeIncalculable: false })
+    expect(apres).toMatchObject({
+      index: 8,
+      moisLogique: '2025-03',
+      horlogeInstable: true,
+      dureeIncalculable: false,
+    })
     expect(textesDe(apres)).toEqual(['mars', 'Session #8', '+1.5 kWh', '1h 5m'])
   })
 
@@ -56,7 +70,11 @@ describe('filing by month', () => {
 
   it('files under the start month when only the start is dated', () => {
     const [s] = filer(entree(0, '2025-04-30 23:50:00', '2000-01-01 00:10:00'))
-    expect(s).toMatchObject({ moisLogique: '2025-04', horlogeInstable: false, dureeIncalculable: false })
+    expect(s).toMatchObject({
+      moisLogique: '2025-04',
+      horlogeInstable: false,
+      dureeIncalculable: false,
+    })
   })
 })
 
@@ -86,16 +104,27 @@ describe('dates the station could not write', () => {
     [null, undefined, '2025-02', 'février', 'Session #9', 'Durée inconnue'],
     ['2025', 12345, '2025-02', 'février', 'Session #9', 'Durée inconnue'],
   ]
-  it.each(cas)('%s / %s is filed and shown without broken text', (debut, fin, mois, date, heure, duree) => {
-    const [precedente, s] = filer(entree(1, '2025-02-10 08:00:00', '2025-02-10 09:00:00'), entree(9, debut, fin))
-    expect(precedente.moisLogique).toBe('2025-02')
-    expect(s.moisLogique).toBe(mois)
-    expect(textesDe(s)).toEqual([date, heure, '+1.5 kWh', duree])
-    expect(textesDe(s).join(' ')).not.toMatch(/NaN|undefined|Invalid Date|null/)
-  })
+  it.each(cas)(
+    '%s / %s is filed and shown without broken text',
+    (debut, fin, mois, date, heure, duree) => {
+      const [precedente, s] = filer(
+        entree(1, '2025-02-10 08:00:00', '2025-02-10 09:00:00'),
+        entree(9, debut, fin),
+      )
+      expect(precedente.moisLogique).toBe('2025-02')
+      expect(s.moisLogique).toBe(mois)
+      expect(textesDe(s)).toEqual([date, heure, '+1.5 kWh', duree])
+      expect(textesDe(s).join(' ')).not.toMatch(/NaN|undefined|Invalid Date|null/)
+    },
+  )
 
   it('shows an energy that is not a number as zero', () => {
-    const [s] = filer({ index: 0, debut: '2025-03-05 10:00:00', fin: '2025-03-05 11:00:00', energie: null })
+    const [s] = filer({
+      index: 0,
+      debut: '2025-03-05 10:00:00',
+      fin: '2025-03-05 11:00:00',
+      energie: null,
+    })
     expect(presentationLigne(s).energie).toBe('+0.0 kWh')
     expect(totalKwh([s])).toBe(0)
   })
