@@ -3,6 +3,10 @@
 
 import { computed, shallowReactive, watch } from 'vue'
 import * as rapport from './rapport.js'
+import * as periodes from './periodes.js'
+import { lireListePrix, coutDesSessions } from './tarifs.js'
+import { sousTotauxParMois } from './sousTotaux.js'
+import { barresGraphique } from './graphique.js'
 
 // Shallow: every record from the application is replaced whole, never changed in place, so deep
 // tracking of long histories would only cost time.
@@ -20,6 +24,12 @@ export const etat = shallowReactive({
   modeFiltre: 'mois',
   moisSelectionne: '',
   prixKwh: 0,
+  // A year or a range of days, beside the month and "Tous"; kept like the month.
+  anneeSelectionnee: '',
+  periodeDu: '',
+  periodeAu: '',
+  // The dated price list as typed; like the price, it lives as long as the page.
+  listePrixTexte: '',
 })
 
 export const sessionsEnrichies = computed(() =>
@@ -33,8 +43,44 @@ const sessionsPresentees = computed(() =>
   sessionsEnrichies.value.map((s) => ({ ...s, affichage: rapport.affichageLigne(s) })),
 )
 
+export const anneesDisponibles = computed(() => periodes.anneesDisponibles(sessionsEnrichies.value))
+
+// What the dashboard shows: a month, everything, a year or a range of days.
+export const filtre = computed(() => ({
+  modeFiltre: etat.modeFiltre,
+  moisSelectionne: etat.moisSelectionne,
+  annee: etat.anneeSelectionnee,
+  du: etat.periodeDu,
+  au: etat.periodeAu,
+}))
+
+export const estBilan = computed(() => etat.modeFiltre === 'annee' || etat.modeFiltre === 'periode')
+
+export const erreurPeriode = computed(() =>
+  etat.modeFiltre === 'periode'
+    ? (periodes.lirePeriode(etat.periodeDu, etat.periodeAu).erreur ?? '')
+    : '',
+)
+
 export const sessionsAffichees = computed(() =>
-  rapport.sessionsAffichees(sessionsPresentees.value, etat.modeFiltre, etat.moisSelectionne),
+  periodes.sessionsDuFiltre(sessionsPresentees.value, filtre.value),
+)
+
+export const listePrix = computed(() => lireListePrix(etat.listePrixTexte))
+
+// How sessions are costed: the dated list when it holds a price, else the single price.
+export const tarification = computed(() => ({ tarifs: listePrix.value.tarifs, prix: etat.prixKwh }))
+
+export const avecListePrix = computed(() => listePrix.value.tarifs.length > 0)
+
+export const coutPeriode = computed(() =>
+  coutDesSessions(sessionsAffichees.value, tarification.value),
+)
+
+export const barres = computed(() => barresGraphique(sessionsEnrichies.value, filtre.value))
+
+export const sousTotaux = computed(() =>
+  estBilan.value ? sousTotauxParMois(sessionsAffichees.value, tarification.value) : [],
 )
 
 export const totalKwh = computed(() => rapport.totalKwh(sessionsAffichees.value))

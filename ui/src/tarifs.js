@@ -134,7 +134,12 @@ export function coutDesSessions(sessions, tarification) {
   return { centimes: centimes(exact), sansPrix, prixUtilises }
 }
 
-/** "À partir du 1 février 2025 : 0.2016 €/kWh", as the paper lists a price used. */
+/**
+ * "À partir du 1 février 2025 : 0.2016 €/kWh", as the paper lists a price used, followed for an entry of
+ * coutDesSessions by its sessions and energy (" — 12 sessions, 123.45 kWh").
+ */
 export function textePrixUtilise(tarif) {
-  return TEXTES.prixUtilise(labelJourComplet(tarif.depuis), tarif.prixTexte)
+  const prix = TEXTES.prixUtilise(labelJourComplet(tarif.depuis), tarif.prixTexte)
+  if (tarif.sessions === undefined) return prix
+  return prix + TEXTES.detailPrixUtilise(tarif.sessions, texteArrondi(tarif.kwh, 2))
 }

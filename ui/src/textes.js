@@ -91,7 +91,7 @@ export const TEXTES = Object.freeze({
   prixUtilises: 'Prix appliqués',
   prixUtilise: (jour, prix) => `À partir du ${jour} : ${prix} €/kWh`,
   detailPrixUtilise: (sessions, kwh) =>
-    `${sessions} ${sessions > 1 ? 'sessions' : 'session'}, ${kwh} kWh`,
+    ` — ${sessions} ${sessions > 1 ? 'sessions' : 'session'}, ${kwh} kWh`,
   notePrixDatesEstimees:
     '⚠️ Une session à date estimée est chiffrée au prix en vigueur le 1er jour du mois sous lequel elle est classée.',
   sessionsSansPrix: (n, jour) =>

@@ -116,6 +116,10 @@ describe('the price in force for each session', () => {
       ['2025-02-01', 3, '30.00'],
       ['2025-08-01', 3, '36.34'],
     ])
+    expect(cout.prixUtilises.map(textePrixUtilise)).toEqual([
+      'À partir du 1 février 2025 : 0.2016 €/kWh — 3 sessions, 30.00 kWh',
+      'À partir du 1 août 2025 : 0.2516 €/kWh — 3 sessions, 36.34 kWh',
+    ])
   })
 
   it('keeps the single price when no list is kept', () => {
