@@ -53,6 +53,18 @@ export function lirePeriode(du, au) {
  * period, and two periods that follow each other never both count it.
  */
 export function jourDeClassement(session) {
+  let jour = jours.get(session)
+  if (!jour) {
+    jour = calculerJour(session)
+    jours.set(session, jour)
+  }
+  return jour
+}
+
+// Read once per session: sessions are never changed in place (see energieDe in tarifs.js).
+const jours = new WeakMap()
+
+function calculerJour(session) {
   const mois = session.moisLogique
   if (!session.horlogeInstable) {
     for (const texte of [session.fin, session.debut]) {

@@ -98,9 +98,18 @@ export function prixDeSession(session, tarification) {
   return decimal(p)
 }
 
+// Sessions are never changed in place (a new history makes new objects): each energy is read once, and a
+// switch of period, which adds up hundreds of them for the list, the chart and the subtotals, only adds.
+const energies = new WeakMap()
+
 /** The session's energy as the exact decimal the station wrote; zero when it is not a number. */
 export function energieDe(session) {
-  return decimal(session.energie) ?? ZERO
+  let energie = energies.get(session)
+  if (!energie) {
+    energie = decimal(session.energie) ?? ZERO
+    energies.set(session, energie)
+  }
+  return energie
 }
 
 /**
