@@ -1,6 +1,6 @@
 // Times the dashboard in Chromium: the first rendering of a 255-session history, a switch of the month
-// filter, and switches to a year and to a range of days (list and energy chart), each up to the next frame
-// with layout done. Prints the figures; asserts nothing.
+// filter with a price typed (so costs are shown), and switches to a year and to a range of days (list and
+// energy chart), each up to the next frame with layout done. Prints the figures; asserts nothing.
 // Run from ui/: npm run bench (builds first).
 import { readdirSync, readFileSync } from 'node:fs'
 import { join } from 'node:path'
@@ -116,6 +116,8 @@ try {
     if (page) await page.close()
     page = r.page
   }
+  // Costs shown: a price makes every row carry its cost.
+  await page.fill('#prix', '0.25')
   const lignes = await page.locator('.history-item').count()
   const { versTous, versMois, entreMois } = await bascules(page)
   const periode = await periodes(page)

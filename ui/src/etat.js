@@ -4,7 +4,8 @@
 import { computed, shallowReactive, watch } from 'vue'
 import * as rapport from './rapport.js'
 import * as periodes from './periodes.js'
-import { lireListePrix, coutDesSessions } from './tarifs.js'
+import { coutDesSessions, energieDe, lireListePrix, prixDeSession } from './tarifs.js'
+import { centimes, fois } from './argent.js'
 import { sousTotauxParMois } from './sousTotaux.js'
 import { barresGraphique } from './graphique.js'
 
@@ -20,10 +21,21 @@ export const etat = shallowReactive({
   versionActuelle: null,
   historiqueActuel: null,
   messageErreur: '',
+  // The last search ended without finding a station (a failed search shows the toast instead).
+  rechercheVide: false,
+  lectureHistoriqueEnCours: false,
   // Dashboard
   modeFiltre: 'mois',
   moisSelectionne: '',
   prixKwh: 0,
+  // The price field's text as typed; prixKwh is its reading.
+  saisiePrix: '',
+  // Typed before printing, for the report's reader; like the price, never stored.
+  conducteur: '',
+  vehicule: '',
+  destinataire: '',
+  // The day printed in the report's header, set again when printing.
+  dateEdition: new Date(),
   // A year or a range of days, beside the month and "Tous"; kept like the month.
   anneeSelectionnee: '',
   periodeDu: '',
@@ -85,7 +97,45 @@ export const sousTotaux = computed(() =>
 
 export const totalKwh = computed(() => rapport.totalKwh(sessionsAffichees.value))
 
-export const coutTotal = computed(() => rapport.coutTotal(totalKwh.value, etat.prixKwh))
+// A cost is shown with the dated list, or with the single price above 0 when no list is kept.
+export const chiffre = computed(() => avecListePrix.value || rapport.aUnPrix(etat.prixKwh))
+
+// In whole cents (a BigInt): each shown session's exact energy at its price, rounded once. With the single
+// price this is the total energy times the price.
+export const coutTotal = computed(() => coutPeriode.value.centimes)
+
+// Each row's cost, in cents and as text, made once per history and prices: switching the filter only
+// picks them. A session with no price in force has none.
+const coutsParCle = computed(() => {
+  const couts = new Map()
+  if (!chiffre.value) return couts
+  for (const s of sessionsEnrichies.value) {
+    const prix = prixDeSession(s, tarification.value)
+    if (!prix) continue
+    const c = centimes(fois(energieDe(s), prix))
+    couts.set(s.cle, { centimes: c, texte: rapport.texteEuros(c) })
+  }
+  return couts
+})
+
+export function texteCoutLigne(session) {
+  return coutsParCle.value.get(session.cle)?.texte ?? ''
+}
+
+// The rows' rounded amounts do not add up to the total cost: a line on paper says why.
+export const noteArrondi = computed(() => {
+  if (!chiffre.value) return false
+  const couts = coutsParCle.value
+  const sommeLignes = sessionsAffichees.value.reduce(
+    (t, s) => t + (couts.get(s.cle)?.centimes ?? 0n),
+    0n,
+  )
+  return sommeLignes !== coutTotal.value
+})
+
+export const avecAnnee = computed(() => rapport.plusieursAnnees(sessionsAffichees.value))
+
+export const legendeHorloge = computed(() => rapport.aUneHorlogeIncorrecte(sessionsAffichees.value))
 
 watch(
   moisDisponibles,
