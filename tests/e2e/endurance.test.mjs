@@ -6,7 +6,7 @@
 // the station's log beside them.
 import { after, before, describe, test } from 'node:test'
 import assert from 'node:assert/strict'
-import { copyFileSync, existsSync, mkdirSync, rmSync, writeFileSync } from 'node:fs'
+import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import {
   RACINE, attendre, demarrerApplication, demarrerStations, demarrerXvfb, dossierTemporaire,
@@ -15,6 +15,7 @@ import {
 const BINAIRE = process.env.ZELVO_APPLICATION
 const SORTIE = process.env.E2E_OUTPUT ?? join(RACINE, 'build/e2e-output')
 const SCENARIO = join(RACINE, 'tools/simulator/scenarios/soak.json')
+const FAUTES = JSON.parse(readFileSync(SCENARIO, 'utf8')).peripherals[0].faults.random_faults
 const TITRE = 'Zelvo Zoza rapport'
 const BORNE = '0A:1B:2C:3D:4E:5F'
 const APPELS = 1000
@@ -28,7 +29,14 @@ const DELAI_REPONSE = 2 // s, the exchange's wait for an answer
 // The station logs a request a little after the application started its wait (the write goes
 // through D-Bus): an exchange that got nothing may end that much before 2 s of the log's clock.
 const MARGE_ECRITURE = 0.5 // s
-const SANS_PROGRES = 60000 // ms without any call ending: the soak is stuck (a guard, not a measure)
+const SANS_PROGRES = 60000 // ms without any call ending or the window answering: stuck (a guard, not a measure)
+
+// `promesse`, or a failure saying `quoi` if it has not settled after `limite` ms.
+function avecLimite(promesse, limite, quoi) {
+  let minuteur
+  const garde = new Promise((_, ko) => { minuteur = setTimeout(() => ko(new Error(quoi)), limite) })
+  return Promise.race([promesse, garde]).finally(() => clearTimeout(minuteur))
+}
 
 // The texts a station command fails with when the station answers late, wrongly or not at all.
 const TEXTES_ERREUR = [
@@ -176,7 +184,7 @@ describe('a soak of station calls against a faulty station', { timeout: 900000 }
         assert.fail(`no call ended for ${SANS_PROGRES / 1000} s (${termines} of ${APPELS} ended; ` +
           `waiting: ${JSON.stringify(enAttente)})`)
       }
-      const s = await page.evaluer(SONDER)
+      const s = await avecLimite(page.evaluer(SONDER), SANS_PROGRES, 'the window stopped answering')
       assert.deepEqual([s.calcul, s.image, s.titre], [42, true, TITRE])
       sondes.push(s)
       await new Promise((r) => setTimeout(r, 250))
@@ -213,7 +221,7 @@ describe('a soak of station calls against a faulty station', { timeout: 900000 }
     const journal = lireJournal(stations.journal(), BORNE)
     const enVolSondes = sondes.filter((s) => s.avant > 0 && s.apres > 0).length
     Object.assign(chiffres, {
-      graine: 2026,
+      graine: FAUTES.seed,
       appels: APPELS,
       en_vol_max: e.maxEnVol,
       requetes_recues: journal.requetes.length,
@@ -231,16 +239,18 @@ describe('a soak of station calls against a faulty station', { timeout: 900000 }
     for (const x of journal.etrangeres) t.diagnostic(`another request's answer first: ${JSON.stringify(x)}`)
     for (const x of fausses.slice(0, 10)) t.diagnostic(`wrong answer: ${JSON.stringify(x).slice(0, 400)}`)
 
-    assert.equal(fausses.length, 0, `${fausses.length} answers neither served values nor French error texts`)
     assert.deepEqual(journal.chevauchements, [], 'requests written while the one before was waiting')
     assert.equal(e.maxEnVol, EN_VOL)
     assert.ok(journal.requetes.length > APPELS, 'the station received the calls\' requests')
     for (const genre of ['drop', 'delay', 'garble']) assert.ok(journal.fautes[genre] > 0, `some ${genre} faults`)
     assert.ok(enVolSondes > 0, 'the window answered while calls were in flight')
+    assert.equal(fausses.length, 0, `${fausses.length} answers neither served values nor French error texts`)
   })
 
   test('once the faults stop, the same station answers its status', async () => {
-    // The scenario's faults hit only its first 1000 requests: fewer than the soak wrote.
+    // The scenario's faults hit only its first requests: fewer than the soak wrote.
+    const ecrites = stations.journal().filter((l) => l.event === 'request' && l.address === BORNE).length
+    assert.ok(ecrites >= FAUTES.requests, `${ecrites} requests written, faults for ${FAUTES.requests}`)
     assert.deepEqual(await page.evaluer(`window.invoke('cmd_statut')`), servi.statut)
     const avant = stations.journal().length
     assert.equal(await page.evaluer(`window.invoke('cmd_deconnecter')`), null)

@@ -31,7 +31,8 @@ def fates(desc, count):
 
 
 def scenario(random_faults):
-    return {"peripherals": [{"address": ADDRESS, "station": True, "faults": {"random_faults": random_faults}}]}
+    station = {"address": ADDRESS, "station": True, "faults": {"random_faults": random_faults}}
+    return {"peripherals": [station]}
 
 
 class Draws(unittest.TestCase):
@@ -126,7 +127,8 @@ class OnTheLink(unittest.TestCase):
                 self.assertEqual([{f: e.get(f) for f in fields} for e in injected], [fields])
                 if kind == "drop":
                     self.assertEqual(answers, [])
-                    self.assertEqual([e["reason"] for e in lines if e["event"] == "no_answer"], ["no_answer fault"])
+                    reasons = [e["reason"] for e in lines if e["event"] == "no_answer"]
+                    self.assertEqual(reasons, ["no_answer fault"])
                 elif kind == "garble":
                     (_, answer), = answers
                     self.assertEqual(len(answer), len(LINK_TEST_ANSWER))
@@ -134,7 +136,8 @@ class OnTheLink(unittest.TestCase):
                 else:
                     self.assertEqual([a for _, a in answers], [LINK_TEST_ANSWER])
                     sent = next(e for e in lines if e["event"] == "notify")
-                    self.assertGreaterEqual(sent["mono"] - request_line["mono"], delay / 1000 - 1e-5)  # log rounding
+                    waited = sent["mono"] - request_line["mono"]
+                    self.assertGreaterEqual(waited, delay / 1000 - 1e-5)  # the log rounds to the µs
 
     def test_every_kind_met_and_none_after_the_requests_count(self):
         kinds = [kind for kind, _ in fates(FAULTS, REQUESTS)]
