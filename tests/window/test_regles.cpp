@@ -10,6 +10,7 @@
 #include "configuration.h"
 #include "operations_integrees.h"
 #include "page_application.h"
+#include "pagination.h"
 #include "schema_app.h"
 
 namespace zelvo {
@@ -67,6 +68,13 @@ TEST(Page, SeuleLOrigineDeLApplicationEstNavigable) {
     const QUrl dev(QStringLiteral("http://127.0.0.1:1420"));
     EXPECT_TRUE(meme_origine(QUrl(QStringLiteral("http://127.0.0.1:1420/src/main.js")), dev));
     EXPECT_FALSE(meme_origine(QUrl(QStringLiteral("http://127.0.0.1:1421/")), dev));
+}
+
+// What is not a PDF is a failed print, not a crash.
+TEST(NumerosDePage, UnDocumentIllisibleEstUnEchec) {
+    for (const char* octets : {"", "pas un PDF", "%PDF-1.4\n%%EOF\n"}) {
+        EXPECT_FALSE(numeroter_pages(QByteArray(octets), 50, {}).has_value()) << octets;
+    }
 }
 
 TEST(Ressources, TypeDeContenuSelonLExtension) {
