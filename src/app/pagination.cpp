@@ -26,6 +26,7 @@ namespace {
 
 constexpr double TAILLE_TEXTE = 8.0;                   // points
 const QColor COULEUR_TEXTE(0x6b, 0x72, 0x80);          // the report's grey for secondary text
+constexpr double ESPACE_EN_PLUS = 1.5;                 // points
 constexpr double HAUTEUR_MINIMALE = 3 * TAILLE_TEXTE;  // a margin too thin still holds the line
 
 QString nombre(int n) {
@@ -53,6 +54,8 @@ Resultat<QByteArray> dessiner_numeros(const std::vector<QSizeF>& tailles, double
         QFont police(QStringLiteral("sans-serif"));
         police.setStyleHint(QFont::SansSerif);
         police.setPointSizeF(TAILLE_TEXTE);
+        // A little more room around "/": text extraction then keeps the spaces of "1 / 3".
+        police.setWordSpacing(ESPACE_EN_PLUS);
         const int pages = static_cast<int>(tailles.size());
         for (int i = 0; i < pages; ++i) {
             const QSizeF& taille = tailles[static_cast<std::size_t>(i)];

@@ -142,7 +142,9 @@ TEST(NumerosDePage, ChaqueFeuilleImprimeePorteSonNumeroEnPied) {
             const int document = c.feuilles[i];
             const Feuille f = lire_feuille(pdf, static_cast<int>(i) + 1);
             SCOPED_TRACE(f.texte.toStdString());
-            EXPECT_EQ(f.numero, QStringLiteral("%1 / 3").arg(document));
+            const QString numero = QStringLiteral("%1 / 3").arg(document);
+            EXPECT_EQ(f.numero, numero);
+            EXPECT_TRUE(f.texte.contains(numero));  // extracted as written
             // The page's own text is whole, and only its own.
             for (int t = 0; t < TEXTES.size(); ++t)
                 EXPECT_EQ(f.texte.contains(TEXTES[t]), t + 1 == document)
