@@ -41,7 +41,7 @@ void Impression::imprimer(const QString& titre) {
         // A file: the engine makes the PDF, its text kept as text (through a printer the pages
         // would arrive as pictures). It prints every page, so that each is numbered out of the
         // whole document; the chosen pages are kept afterwards.
-        const QPageLayout mise_en_page = imprimante_->pageLayout();
+        const QPageLayout mise_en_page = avec_place_pour_le_numero(imprimante_->pageLayout());
         vue_.page()->printToPdf(
             [ceci = QPointer(this), chemin = imprimante_->outputFileName(),
              marge_bas = mise_en_page.margins(QPageLayout::Point).bottom(),

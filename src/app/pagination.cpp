@@ -24,10 +24,9 @@ namespace zelvo {
 
 namespace {
 
-constexpr double TAILLE_TEXTE = 8.0;                   // points
-const QColor COULEUR_TEXTE(0x6b, 0x72, 0x80);          // the report's grey for secondary text
-constexpr double ESPACE_EN_PLUS = 1.5;                 // points
-constexpr double HAUTEUR_MINIMALE = 3 * TAILLE_TEXTE;  // a margin too thin still holds the line
+constexpr double TAILLE_TEXTE = 8.0;           // points
+const QColor COULEUR_TEXTE(0x6b, 0x72, 0x80);  // the report's grey for secondary text
+constexpr double ESPACE_EN_PLUS = 1.5;         // points
 
 QString nombre(int n) {
     std::array<char, 16> tampon{};
@@ -65,8 +64,7 @@ Resultat<QByteArray> dessiner_numeros(const std::vector<QSizeF>& tailles, double
             }
             peintre.setFont(police);
             peintre.setPen(COULEUR_TEXTE);
-            const double hauteur = std::max(marge_bas, HAUTEUR_MINIMALE);
-            peintre.drawText(QRectF(0, taille.height() - hauteur, taille.width(), hauteur),
+            peintre.drawText(QRectF(0, taille.height() - marge_bas, taille.width(), marge_bas),
                              Qt::AlignCenter, numero_de_page(i + 1, pages));
         }
         peintre.end();
@@ -84,6 +82,16 @@ void lire(QPDF& document, const char* nom, const QByteArray& pdf) {
 }
 
 }  // namespace
+
+QPageLayout avec_place_pour_le_numero(QPageLayout mise_en_page) {
+    mise_en_page.setUnits(QPageLayout::Point);
+    QMarginsF marges = mise_en_page.margins();
+    if (marges.bottom() < MARGE_BAS_MINIMALE) {
+        marges.setBottom(MARGE_BAS_MINIMALE);
+        mise_en_page.setMargins(marges);
+    }
+    return mise_en_page;
+}
 
 QString numero_de_page(int page, int pages) {
     return nombre(page) + QStringLiteral(" / ") + nombre(pages);

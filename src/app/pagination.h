@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPageLayout>
 #include <QPageRanges>
 #include <QString>
 
@@ -11,12 +12,19 @@
 
 namespace zelvo {
 
+// The band under the content that holds the number, in points (about 10 mm).
+inline constexpr double MARGE_BAS_MINIMALE = 28.0;
+
+// The layout to print with: the chosen one, its bottom margin widened to MARGE_BAS_MINIMALE when
+// it is narrower, so that the number never sits on the content.
+QPageLayout avec_place_pour_le_numero(QPageLayout mise_en_page);
+
 // "i / N".
 QString numero_de_page(int page, int pages);
 
 // `pdf` holds every page of the document. Each page gets its number centred in its bottom margin
-// (`marge_bas`, in points); then only the pages of `gardees` are kept (all when it is empty),
-// numbered as in the whole document.
+// (`marge_bas`, in points, at least MARGE_BAS_MINIMALE); then only the pages of `gardees` are kept
+// (all when it is empty), numbered as in the whole document.
 Resultat<QByteArray> numeroter_pages(const QByteArray& pdf, double marge_bas,
                                      const QPageRanges& gardees);
 

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "banc.h"
+#include "pagination.h"
 
 namespace zelvo::essai {
 namespace {
@@ -24,6 +25,15 @@ const QString TROIS_FEUILLES = QStringLiteral(
     "   'Feuille C : fin du relevé']) {"
     "  const p = document.createElement('p'); p.className = 'essai-feuille'; p.textContent = t;"
     "  document.body.append(p); } })()");
+// A long list that runs over several sheets, down to the bottom of each.
+const QString LONGUE_LISTE = QStringLiteral(
+    "(() => { const s = document.createElement('style'); s.id = 'essai-feuilles';"
+    " s.textContent = '@media print { #app { display: none } } @media screen { .essai-feuille { "
+    "display: none } }';"
+    " document.head.append(s);"
+    " for (let i = 1; i <= 150; i++) {"
+    "  const p = document.createElement('p'); p.className = 'essai-feuille';"
+    "  p.textContent = 'Ligne ' + i; p.style.margin = '0'; document.body.append(p); } })()");
 const QString RETIRER = QStringLiteral(
     "document.getElementById('essai-feuilles').remove();"
     " document.querySelectorAll('.essai-feuille').forEach((p) => p.remove())");
@@ -35,7 +45,7 @@ const QStringList TEXTES = {QStringLiteral("Feuille A : énergie 12,5 kWh"),
                             QStringLiteral("Feuille B : coût 4,09 €"),
                             QStringLiteral("Feuille C : fin du relevé")};
 
-constexpr double MARGE_BAS_MM = 20;
+constexpr double POINTS_PAR_MM = 72 / 25.4;
 
 QString sortie(const QString& programme, const QStringList& arguments) {
     QProcess p;
@@ -50,6 +60,8 @@ struct Feuille {
     double largeur = 0, hauteur = 0;
     QString numero;                     // the words "i", "/", "N" joined by spaces
     double x_barre = -1, y_barre = -1;  // centre of the "/" of the number
+    double haut_numero = -1;            // top of the number
+    double bas_contenu = 0;             // bottom of the lowest other word
 };
 
 Feuille lire_feuille(const QString& pdf, int page) {
@@ -82,6 +94,11 @@ Feuille lire_feuille(const QString& pdf, int page) {
         const auto& c = cadres[static_cast<std::size_t>(i)];
         f.x_barre = (c[0] + c[2]) / 2;
         f.y_barre = (c[1] + c[3]) / 2;
+        f.haut_numero = c[1];
+        for (qsizetype j = 0; j < mots.size(); ++j) {
+            if (j < i - 1 || j > i + 1)
+                f.bas_contenu = std::max(f.bas_contenu, cadres[static_cast<std::size_t>(j)][3]);
+        }
     }
     return f;
 }
@@ -98,17 +115,18 @@ struct Travail {
 };
 
 // Prints the three sheets to `pdf` through the print dialog, with `de`..`a` chosen (0: all).
-Travail imprimer(Banc& banc, const QString& pdf, int de, int a) {
+Travail imprimer(Banc& banc, const QString& pdf, int de, int a, double marge_bas_mm = 20,
+                 const QString& contenu = TROIS_FEUILLES) {
     banc.dialogue = [&](QPrinter& imprimante, QWidget*) {
         imprimante.setOutputFormat(QPrinter::PdfFormat);  // what "print to file" chooses
         imprimante.setOutputFileName(pdf);
         imprimante.setPageSize(QPageSize(QPageSize::A4));
-        imprimante.setPageMargins(QMarginsF(15, 15, 15, MARGE_BAS_MM), QPageLayout::Millimeter);
+        imprimante.setPageMargins(QMarginsF(15, 15, 15, marge_bas_mm), QPageLayout::Millimeter);
         if (de > 0) imprimante.setFromTo(de, a);
         return true;
     };
     QSignalSpy fin(&banc.fenetre().impression(), &Impression::terminee);
-    banc.js(TROIS_FEUILLES);
+    banc.js(contenu);
     banc.js(IMPRIMER);
     Travail travail;
     travail.termine = attendre([&] { return fin.count() == 1; }, 60s);
@@ -125,16 +143,19 @@ TEST(NumerosDePage, ChaqueFeuilleImprimeePorteSonNumeroEnPied) {
     const struct {
         const char* nom;
         int de, a;
+        double marge_bas_mm;
         std::vector<int> feuilles;  // the document's pages found in the file, in order
     } cas[] = {
-        {"tout.pdf", 0, 0, {1, 2, 3}},
-        {"deux-et-trois.pdf", 2, 3, {2, 3}},
-        {"la-derniere.pdf", 3, 3, {3}},
+        {"tout.pdf", 0, 0, 20, {1, 2, 3}},
+        {"deux-et-trois.pdf", 2, 3, 20, {2, 3}},
+        {"la-derniere.pdf", 3, 3, 20, {3}},
+        // Too thin for the number: the content leaves it a band of its own.
+        {"marge-etroite.pdf", 0, 0, 3, {1, 2, 3}},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
         const QString pdf = dossier.filePath(QString::fromUtf8(c.nom));
-        const Travail travail = imprimer(banc, pdf, c.de, c.a);
+        const Travail travail = imprimer(banc, pdf, c.de, c.a, c.marge_bas_mm);
         ASSERT_TRUE(travail.termine);
         EXPECT_TRUE(travail.imprime);
         ASSERT_EQ(pages_du_pdf(pdf), static_cast<int>(c.feuilles.size()));
@@ -149,11 +170,10 @@ TEST(NumerosDePage, ChaqueFeuilleImprimeePorteSonNumeroEnPied) {
             for (int t = 0; t < TEXTES.size(); ++t)
                 EXPECT_EQ(f.texte.contains(TEXTES[t]), t + 1 == document)
                     << TEXTES[t].toStdString();
-            // Centred across the page, within the bottom margin.
+            // Centred across the page, in the middle of the band under the content.
             EXPECT_NEAR(f.x_barre, f.largeur / 2, 3.0);
-            const double marge = MARGE_BAS_MM * 72 / 25.4;
-            EXPECT_GT(f.y_barre, f.hauteur - marge);
-            EXPECT_LT(f.y_barre, f.hauteur);
+            const double bande = std::max(c.marge_bas_mm * POINTS_PAR_MM, MARGE_BAS_MINIMALE);
+            EXPECT_NEAR(f.y_barre, f.hauteur - bande / 2, 3.0);
         }
         // Vector text only: no page was turned into a picture.
         const QStringList images =
@@ -167,6 +187,26 @@ TEST(NumerosDePage, ChaqueFeuilleImprimeePorteSonNumeroEnPied) {
            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
             dossier.filePath(QStringLiteral("tout.pdf")),
             QStringLiteral(DOSSIER_SORTIE "/numeros-pages")});
+}
+
+// However thin the margin chosen, the content ends above the number.
+TEST(NumerosDePage, LeContenuLaissePlaceAuNumero) {
+    Banc& banc = Banc::instance();
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString pdf = dossier.filePath(QStringLiteral("liste.pdf"));
+    const Travail travail = imprimer(banc, pdf, 0, 0, 0, LONGUE_LISTE);
+    ASSERT_TRUE(travail.termine);
+    EXPECT_TRUE(travail.imprime);
+    const int pages = pages_du_pdf(pdf);
+    ASSERT_GE(pages, 2);
+    for (int page = 1; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        const Feuille f = lire_feuille(pdf, page);
+        EXPECT_EQ(f.numero, QStringLiteral("%1 / %2").arg(page).arg(pages));
+        EXPECT_GT(f.bas_contenu, f.hauteur / 2);  // the list runs down the sheet
+        EXPECT_LT(f.bas_contenu, f.haut_numero);
+    }
 }
 
 // A file that cannot be written is a failed print, and nothing is left at its place.
