@@ -195,6 +195,19 @@ export async function accepterImpression(display, pid, titreFenetre) {
   return dialogue
 }
 
+// The save dialog of a file the page saves (Qt's own, titled "Enregistrer le fichier CSV"): types
+// the full path into its file name field and presses Enter.
+export async function accepterEnregistrement(display, pid, chemin) {
+  const dialogue = await attendre(() => fenetres(display, pid).find((f) => f.nom === 'Enregistrer le fichier CSV'),
+    'la fenêtre d\'enregistrement', 30000)
+  const env = { ...process.env, DISPLAY: display }
+  execFileSync('xdotool', ['windowfocus', '--sync', dialogue.id], { env })
+  execFileSync('xdotool', ['key', '--clearmodifiers', 'ctrl+a'], { env })
+  execFileSync('xdotool', ['type', '--clearmodifiers', '--delay', '10', chemin], { env })
+  execFileSync('xdotool', ['key', '--clearmodifiers', 'Return'], { env })
+  return dialogue
+}
+
 export function pdfsDans(dossier) {
   return readdirSync(dossier).filter((f) => f.endsWith('.pdf')).map((f) => join(dossier, f))
 }
