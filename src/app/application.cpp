@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QTranslator>
 
 #include "identite.h"
@@ -40,6 +41,14 @@ Resultat<std::unique_ptr<Application>> Application::demarrer(AppState& etat,
     enregistrer_ressources();
     std::unique_ptr<Application> app(new Application);
 
+    // Qt's own dialogs keep their state (the file dialog's last folder and history) in the
+    // user's settings; they go to a folder of this run instead, removed when it ends.
+    app->reglages_qt_ = std::make_unique<QTemporaryDir>();
+    if (app->reglages_qt_->isValid()) {
+        for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, app->reglages_qt_->path());
+    }
+
     // Qt's own texts (the print dialog, its buttons and questions) in French, from Qt's
     // translations when they are installed; without them those dialogs stay in English.
     app->traductions_qt_ = std::make_unique<QTranslator>();
@@ -70,9 +79,9 @@ Resultat<std::unique_ptr<Application>> Application::demarrer(AppState& etat,
 
     // The window "main", and the built-in operations its capability grants.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/config/icone-32.png")));
-    app->fenetre_ =
-        std::make_unique<FenetrePrincipale>(app->configuration_.fenetre, *app->ouvreur_,
-                                            *app->pont_, std::move(options.dialogue_impression));
+    app->fenetre_ = std::make_unique<FenetrePrincipale>(
+        app->configuration_.fenetre, *app->ouvreur_, *app->pont_,
+        std::move(options.dialogue_impression), std::move(options.dialogue_enregistrement));
     app->pont_->definir_integrees(
         [ctx = ContexteIntegre{app->fenetre_.get(), app->ouvreur_.get(),
                                app->configuration_.permissions}](

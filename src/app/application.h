@@ -2,6 +2,7 @@
 // bridge with its station thread, the compiled-in configuration, then the window "main".
 #pragma once
 
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <memory>
 #include <string_view>
@@ -31,6 +32,7 @@ struct OptionsApplication {
     Delais delais{};
     OuvreurLiens::Systeme ouvrir_avec = ouvrir_avec_le_systeme;
     Impression::Dialogue dialogue_impression = Impression::dialogue_systeme;
+    Telechargements::Dialogue dialogue_enregistrement = Telechargements::dialogue_systeme;
 };
 
 class Application {
@@ -50,6 +52,7 @@ class Application {
   private:
     Application() = default;
 
+    std::unique_ptr<QTemporaryDir> reglages_qt_;
     std::unique_ptr<QTranslator> traductions_qt_;
     std::unique_ptr<OuvreurLiens> ouvreur_;
     std::unique_ptr<Pont> pont_;

@@ -31,7 +31,8 @@ QWebEngineScript script_canal() {
 
 FenetrePrincipale::FenetrePrincipale(const ConfigurationFenetre& configuration,
                                      OuvreurLiens& ouvreur, QObject& pont,
-                                     Impression::Dialogue dialogue_impression)
+                                     Impression::Dialogue dialogue_impression,
+                                     Telechargements::Dialogue dialogue_enregistrement)
     // A profile without a storage name is off the record: no cache, cookie or storage file.
     : profil_(new QWebEngineProfile(this)), vue_(new QWebEngineView(this)) {
     setObjectName(QString::fromStdString(configuration.libelle));
@@ -54,6 +55,8 @@ FenetrePrincipale::FenetrePrincipale(const ConfigurationFenetre& configuration,
     vue_->setPage(page_);
     if (!configuration.raccourcis_zoom) new GardeZoom(*vue_);
     impression_ = new Impression(*vue_, std::move(dialogue_impression));
+    telechargements_ = new Telechargements(*profil_, *page_, adresse.adjusted(QUrl::RemovePath),
+                                           *this, std::move(dialogue_enregistrement));
     setCentralWidget(vue_);
     page_->load(adresse);
 }

@@ -1,8 +1,13 @@
 #include "impression.h"
 
+#include <QPointer>
 #include <QPrintDialog>
+#include <QSaveFile>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QtDebug>
+
+#include "pagination.h"
 
 namespace zelvo {
 
@@ -20,8 +25,6 @@ Impression::Impression(QWebEngineView& vue, Dialogue dialogue)
         QTimer::singleShot(0, this, [this, titre] { imprimer(titre); });
     });
     connect(&vue_, &QWebEngineView::printFinished, this, [this](bool ok) { finir(ok); });
-    connect(vue_.page(), &QWebEnginePage::pdfPrintingFinished, this,
-            [this](const QString&, bool ok) { finir(ok); });
 }
 
 void Impression::imprimer(const QString& titre) {
@@ -35,13 +38,40 @@ void Impression::imprimer(const QString& titre) {
     }
     if (imprimante_->outputFormat() == QPrinter::PdfFormat &&
         !imprimante_->outputFileName().isEmpty()) {
-        // A file: the engine writes the PDF itself, its text kept as text. Through a printer the
-        // pages would arrive as pictures.
-        vue_.page()->printToPdf(imprimante_->outputFileName(), imprimante_->pageLayout(),
-                                imprimante_->pageRanges());
+        // A file: the engine makes the PDF, its text kept as text (through a printer the pages
+        // would arrive as pictures). It prints every page, so that each is numbered out of the
+        // whole document; the chosen pages are kept afterwards.
+        const QPageLayout mise_en_page = avec_place_pour_le_numero(imprimante_->pageLayout());
+        vue_.page()->printToPdf(
+            [ceci = QPointer(this), chemin = imprimante_->outputFileName(),
+             marge_bas = mise_en_page.margins(QPageLayout::Point).bottom(),
+             gardees = imprimante_->pageRanges()](const QByteArray& pdf) {
+                if (ceci) ceci->ecrire_pdf(pdf, chemin, marge_bas, gardees);
+            },
+            mise_en_page);
         return;
     }
     vue_.print(imprimante_.get());
+}
+
+void Impression::ecrire_pdf(const QByteArray& pdf, const QString& chemin, double marge_bas,
+                            const QPageRanges& gardees) {
+    if (pdf.isEmpty()) {
+        finir(false);
+        return;
+    }
+    auto numerote = numeroter_pages(pdf, marge_bas, gardees);
+    if (!numerote) {
+        qWarning().noquote() << QString::fromStdString(numerote.error());
+        finir(false);
+        return;
+    }
+    // Written whole or not at all: the file appears under its name only once complete.
+    QSaveFile fichier(chemin);
+    const bool ecrit = fichier.open(QIODevice::WriteOnly) &&
+                       fichier.write(*numerote) == numerote->size() && fichier.commit();
+    if (!ecrit) qWarning().noquote() << chemin << fichier.errorString();
+    finir(ecrit);
 }
 
 void Impression::finir(bool imprimee) {

@@ -1,9 +1,11 @@
 // Printing the page: window.print() opens the system print dialog (with print to file / PDF),
 // and the page is printed with its print styles. The document title at the moment of the
-// request names the job.
+// request names the job. A PDF file carries the page numbers at the foot of every page.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
+#include <QPageRanges>
 #include <QPrinter>
 #include <QString>
 #include <QWebEngineView>
@@ -31,6 +33,9 @@ class Impression : public QObject {
 
   private:
     void imprimer(const QString& titre);
+    // The engine's PDF of the whole page (empty when it failed), numbered and written whole.
+    void ecrire_pdf(const QByteArray& pdf, const QString& chemin, double marge_bas,
+                    const QPageRanges& gardees);
     void finir(bool imprimee);
 
     QWebEngineView& vue_;

@@ -56,6 +56,9 @@ Banc::Banc() {
     options.dialogue_impression = [this](QPrinter& p, QWidget* parent) {
         return dialogue(p, parent);
     };
+    options.dialogue_enregistrement = [this](const QString& propose, QWidget* parent) {
+        return enregistrement(propose, parent);
+    };
     auto application = Application::demarrer(etat_, std::move(options));
     if (!application) {
         ADD_FAILURE() << application.error();

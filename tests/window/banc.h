@@ -1,6 +1,6 @@
 // The application under test: the real window, page and bridge, with the scripted central, a
-// stand-in for the system's link handler and a print dialog the tests choose. One for the whole
-// test program, made on first use.
+// stand-in for the system's link handler, and print and save dialogs the tests choose. One for the
+// whole test program, made on first use.
 #pragma once
 
 #include <QPrinter>
@@ -69,6 +69,10 @@ class Banc {
     std::vector<QUrl> ouvertes;
     // What the print dialog does; by default it is cancelled.
     std::function<bool(QPrinter&, QWidget*)> dialogue = [](QPrinter&, QWidget*) { return false; };
+    // What the save dialog of a download answers; by default it is cancelled.
+    Telechargements::Dialogue enregistrement = [](const QString&, QWidget*) {
+        return std::optional<QString>();
+    };
 
   private:
     Banc();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPrintDialog>
 #include <QProcess>
@@ -97,6 +98,7 @@ const QString RETIRER_PAPIER = QStringLiteral(
 
 TEST(Impression, LaPageSImprimeAvecSesStylesEtSonTitre) {
     Banc& banc = Banc::instance();
+    QDir().mkpath(QStringLiteral(DOSSIER_SORTIE));
     const QString pdf = QStringLiteral(DOSSIER_SORTIE "/impression.pdf");
     QFile::remove(pdf);
     QString nom_travail;

@@ -10,7 +10,9 @@
 #include "configuration.h"
 #include "operations_integrees.h"
 #include "page_application.h"
+#include "pagination.h"
 #include "schema_app.h"
+#include "telechargements.h"
 
 namespace zelvo {
 namespace {
@@ -67,6 +69,39 @@ TEST(Page, SeuleLOrigineDeLApplicationEstNavigable) {
     const QUrl dev(QStringLiteral("http://127.0.0.1:1420"));
     EXPECT_TRUE(meme_origine(QUrl(QStringLiteral("http://127.0.0.1:1420/src/main.js")), dev));
     EXPECT_FALSE(meme_origine(QUrl(QStringLiteral("http://127.0.0.1:1421/")), dev));
+}
+
+TEST(Page, SeulsLesFichiersDeLaPageSontEnregistres) {
+    const struct {
+        const char* origine;
+        const char* adresse;
+        bool admis;
+    } cas[] = {
+        {"app://localhost", "blob:app://localhost/5d1e3c1a-7f4e-4c59-9a3b-0c1d2e3f4a5b", true},
+        {"app://localhost", "app://localhost/logo-Marque-DALVEK.png", true},
+        {"app://localhost", "blob:app://autre/5d1e3c1a", false},
+        {"app://localhost", "blob:https://example.com/5d1e3c1a", false},
+        {"app://localhost", "blob:null/5d1e3c1a", false},
+        {"app://localhost", "https://example.com/sessions.csv", false},
+        {"app://localhost", "data:text/csv,1;2", false},
+        {"app://localhost", "file:///etc/hostname", false},
+        {"app://localhost", "filesystem:app://localhost/temporary/x.csv", false},
+        {"http://127.0.0.1:1420", "blob:http://127.0.0.1:1420/5d1e3c1a", true},
+        {"http://127.0.0.1:1420", "blob:http://127.0.0.1:1421/5d1e3c1a", false},
+    };
+    for (const auto& c : cas) {
+        EXPECT_EQ(telechargement_admis(QUrl(QString::fromUtf8(c.adresse)),
+                                       QUrl(QString::fromUtf8(c.origine))),
+                  c.admis)
+            << c.adresse;
+    }
+}
+
+// What is not a PDF is a failed print, not a crash.
+TEST(NumerosDePage, UnDocumentIllisibleEstUnEchec) {
+    for (const char* octets : {"", "pas un PDF", "%PDF-1.4\n%%EOF\n"}) {
+        EXPECT_FALSE(numeroter_pages(QByteArray(octets), 50, {}).has_value()) << octets;
+    }
 }
 
 TEST(Ressources, TypeDeContenuSelonLExtension) {

@@ -44,6 +44,7 @@ def main():
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     conn = dbus.bus.BusConnection(args.bus)
     log = EventLog(args.log)
+    scene.attach_log(log)
     objects = publish(conn, scene, log)
     # Take the name last: once org.bluez has an owner, every object is there.
     name = dbus.service.BusName("org.bluez", conn, do_not_queue=True)

@@ -8,6 +8,7 @@ import re
 
 from station import history
 from station.model import Station, IDLE_STATUS
+from station.random_faults import RandomFaults, RandomFaultsError
 
 ADDRESS = re.compile(r"^[0-9A-F]{2}(:[0-9A-F]{2}){5}$")
 DEFAULT_SESSIONS = 40
@@ -16,7 +17,7 @@ PERIPHERAL_KEYS = {"address", "name", "rssi", "station", "sessions", "status", "
 CODE_FAULTS = {"no_answer", "split_answer", "bad_crc", "other_characteristic_first"}
 FAULT_KEYS = CODE_FAULTS | {"connect_fail", "connect_delay_ms", "missing_characteristics",
                             "late_answer_ms", "late_answer_codes", "answer_delay_ms",
-                            "drop_at_request"}
+                            "drop_at_request", "random_faults"}
 
 
 class ScenarioError(ValueError):
@@ -24,8 +25,9 @@ class ScenarioError(ValueError):
 
 
 class Faults:
-    def __init__(self, desc):
+    def __init__(self, desc, address=None):
         _check_keys(desc, FAULT_KEYS, "faults")
+        self.address = address
         self.connect_fail = bool(desc.get("connect_fail", False))
         self.connect_delay_ms = int(desc.get("connect_delay_ms", 0))
         missing = desc.get("missing_characteristics", False)
@@ -39,15 +41,39 @@ class Faults:
         self.late_codes = _codes(desc.get("late_answer_codes", True), "late_answer_codes")
         self.answer_delay_ms = int(desc.get("answer_delay_ms", 0))
         self.drop_at_request = desc.get("drop_at_request")
+        try:
+            self.random = RandomFaults(desc["random_faults"]) if "random_faults" in desc else None
+        except RandomFaultsError as e:
+            raise ScenarioError(str(e)) from None
+        self.fate = None  # the random fate of the request being answered
+        self.log = None  # the simulator's log, once it is open (attach_log)
 
     def has(self, name, code):
         """Whether the code fault `name` applies to request `code`."""
+        if name == "no_answer":
+            # The link asks this first, once for every well-formed request: that question
+            # draws the request's random fate, which its later questions then read.
+            self.fate = self._draw(code)
         codes = self.codes[name]
-        return codes is ALL or code in codes
+        if codes is ALL or code in codes:
+            return True
+        kind = self.fate.kind if self.fate else None
+        return (name, kind) in (("no_answer", "drop"), ("bad_crc", "garble"))
 
     def delay_ms(self, code):
         late = self.late_answer_ms if (self.late_codes is ALL or code in self.late_codes) else 0
-        return self.answer_delay_ms + late
+        extra = self.fate.delay_ms if self.fate else 0
+        return self.answer_delay_ms + late + extra
+
+    def _draw(self, code):
+        if self.random is None:
+            return None
+        fate = self.random.draw()
+        if fate.kind and self.log:
+            fields = {"delay_ms": fate.delay_ms} if fate.kind == "delay" else {}
+            self.log("random_fault", address=self.address, kind=fate.kind, code=code,
+                     draw=fate.draw, **fields)
+        return fate
 
 
 ALL = "all"
@@ -79,7 +105,7 @@ class Peripheral:
         self.rssi = desc.get("rssi")
         self.address_type = desc.get("address_type", "public")
         self.is_station = bool(desc.get("station", False))
-        self.faults = Faults(desc.get("faults", {}))
+        self.faults = Faults(desc.get("faults", {}), self.address)
         self.station = self._station(desc, f"{desc.get('seed', seed)}/{self.address}") if self.is_station else None
 
     def _station(self, desc, seed):
@@ -117,6 +143,11 @@ class Scenario:
         addresses = [p.address for p in self.peripherals]
         if len(set(addresses)) != len(addresses):
             raise ScenarioError("two peripherals share an address")
+
+    def attach_log(self, log):
+        """Random faults write each fault they inject to the simulator's log."""
+        for peripheral in self.peripherals:
+            peripheral.faults.log = log
 
 
 def load(path):

@@ -110,6 +110,8 @@ class Faults(unittest.TestCase):
                    if m == "PropertiesChanged" and p == device_path(address)]
         self.assertEqual(changes, [{"ServicesResolved": False}, {"Connected": False}])
         self.assertEqual(self.s.notifications(mark), [])
+        # The signal can come before the simulator has written the drop to its log.
+        h.wait_until(lambda: self.events(7, "disconnect"))
         self.assertEqual([e["at_request"] for e in self.events(7, "link_drop")], [2])
         self.assertEqual([e["reason"] for e in self.events(7, "disconnect")], ["link drop"])
         with self.assertRaises(dbus.DBusException):  # the GATT objects went with the link

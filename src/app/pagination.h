@@ -1,0 +1,31 @@
+// Page numbers at the foot of the printed report ("1 / 3"). The engine prints no page-margin
+// boxes, so they are added to the PDF it has made: each page keeps its content (its text stays
+// text), and the number is vector text placed over it.
+#pragma once
+
+#include <QByteArray>
+#include <QPageLayout>
+#include <QPageRanges>
+#include <QString>
+
+#include "resultat.h"
+
+namespace zelvo {
+
+// The band under the content that holds the number, in points (about 10 mm).
+inline constexpr double MARGE_BAS_MINIMALE = 28.0;
+
+// The layout to print with: the chosen one, its bottom margin widened to MARGE_BAS_MINIMALE when
+// it is narrower, so that the number never sits on the content.
+QPageLayout avec_place_pour_le_numero(QPageLayout mise_en_page);
+
+// "i / N".
+QString numero_de_page(int page, int pages);
+
+// `pdf` holds every page of the document. Each page gets its number centred in its bottom margin
+// (`marge_bas`, in points, at least MARGE_BAS_MINIMALE); then only the pages of `gardees` are kept
+// (all when it is empty), numbered as in the whole document.
+Resultat<QByteArray> numeroter_pages(const QByteArray& pdf, double marge_bas,
+                                     const QPageRanges& gardees);
+
+}  // namespace zelvo
