@@ -1,5 +1,5 @@
 // Times the dashboard in Chromium: the first rendering of a 255-session history and a switch of the month
-// filter, each up to the next frame with layout done. Prints the figures; asserts nothing.
+// filter with a price typed (so costs are shown), each up to the next frame with layout done. Prints the figures; asserts nothing.
 // Run from ui/: npm run bench (builds first).
 import { readdirSync, readFileSync } from 'node:fs'
 import { join } from 'node:path'
@@ -78,6 +78,8 @@ try {
     if (page) await page.close()
     page = r.page
   }
+  // Costs shown: a price makes every row carry its cost.
+  await page.fill('#prix', '0.25')
   const lignes = await page.locator('.history-item').count()
   const { versTous, versMois, entreMois } = await bascules(page)
   const ligne = (titre, mesures) => {

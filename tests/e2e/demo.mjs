@@ -14,8 +14,13 @@ const TITRE = 'Zelvo Zoza rapport'
 mkdirSync(sortie, { recursive: true })
 const dossier = dossierTemporaire('zelvo-demo-')
 const etape = (texte) => console.log(`• ${texte}`)
+// Two frames for the page, then a moment for the window to put them on screen.
+const image = async () => {
+  await app.cdp.evaluer(`new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))`)
+  await new Promise((r) => setTimeout(r, 300))
+}
 
-const stations = await demarrerStations(join(RACINE, 'tools/simulator/scenarios/default.json'), dossier)
+const stations = await demarrerStations(join(RACINE, 'tests/e2e/demo.json'), dossier)
 const xvfb = await demarrerXvfb()
 let app
 try {
@@ -23,27 +28,43 @@ try {
   const page = app.cdp
   const fenetre = () => fenetres(xvfb.display, app.proc.pid).find((f) => f.nom === TITRE).id
   const photo = (nom) => capturer(xvfb.display, fenetre(), join(sortie, nom))
-  await page.attendre(`document.querySelector('.btn-main') !== null`, 'la page')
+  // The picker fades in: the picture waits until it is drawn in full, then for the window to show it.
+  await page.attendre(`document.querySelector('.view-scan') !== null && document.getAnimations().length === 0
+    && getComputedStyle(document.querySelector('.view-scan')).opacity === '1'`, 'la page affichée')
+  await image()
   photo('1-accueil.png')
 
   etape('Rechercher (5 s de scan)')
   await page.evaluer(`document.querySelector('.btn-main').click()`)
   await page.attendre(`!document.querySelector('.btn-main').disabled && document.querySelectorAll('.borne-card').length > 0`, 'les bornes')
+  await image()
   photo('2-bornes.png')
 
   etape('Connexion à la première borne')
   await page.evaluer(`document.querySelector('.borne-card').click()`)
   await page.attendre(`document.querySelectorAll('.history-item').length > 0 && document.querySelector('.version-tag').textContent.length > 12`,
     'le tableau de bord', 30000)
+  await image()
   photo('3-tableau-de-bord.png')
 
-  etape('Un mois choisi, un prix saisi')
-  await page.evaluer(`document.querySelectorAll('.filter-pills button')[2].click()`)
-  await page.evaluer(`(() => { const i = document.querySelector('.price-input-wrapper input');
-    i.value = '0.2516'; i.dispatchEvent(new Event('input', { bubbles: true })) })()`)
-  photo('4-mois-et-prix.png')
+  etape('Historique complet, prix au format français, conducteur et véhicule saisis')
+  await page.evaluer(`document.querySelector('.filter-pills button').click()`)
+  await page.evaluer(`(() => {
+    const saisir = (selecteur, texte) => {
+      const i = document.querySelector(selecteur)
+      i.value = texte
+      i.dispatchEvent(new Event('input', { bubbles: true }))
+    }
+    saisir('#prix', '0,2516')
+    saisir('#champ-conducteur', 'Jeanne Martin')
+    saisir('#champ-vehicule', 'AB-123-CD')
+    document.querySelector('.section-header').scrollIntoView()
+  })()`)
+  await page.attendre(`document.querySelector('.h-cout')?.textContent.endsWith(' €')`, 'les coûts par session')
+  await image()
+  photo('4-prix-conducteur-vehicule.png')
 
-  etape('Rapport PDF du mois sélectionné (dialogue d\'impression accepté)')
+  etape('Rapport PDF (dialogue d\'impression accepté)')
   await page.evaluer(`setTimeout(() => document.querySelector('.btn-export').click(), 0)`)
   const dialogue = await attendre(() => dialogueImpression(xvfb.display, app.proc.pid, TITRE), 'le dialogue')
   capturer(xvfb.display, dialogue.id, join(sortie, '5-dialogue-impression.png'))
@@ -55,7 +76,8 @@ try {
 
   etape('Quitter la session')
   await page.evaluer(`document.querySelector('.btn-logout').click()`)
-  await page.attendre(`document.querySelector('.view-scan') !== null`, 'le sélecteur')
+  await page.attendre(`document.querySelector('.view-scan') !== null && document.getAnimations().length === 0`, 'le sélecteur')
+  await image()
   photo('6-retour.png')
 } finally {
   await app?.arreter()

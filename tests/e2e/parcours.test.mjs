@@ -82,10 +82,18 @@ describe('the application against simulated stations', { timeout: 240000 }, () =
       join(SORTIE, 'tableau-de-bord.png'))
   })
 
-  test('a month and a price, printed through the system print dialog', async () => {
+  test('a month, a price, a driver and a vehicle, printed through the system print dialog', async () => {
     await page.evaluer(`[...document.querySelectorAll('.filter-pills button')].find((b) => b.textContent.trim() === 'mars 2025').click()`)
-    await page.evaluer(`(() => { const i = document.querySelector('.price-input-wrapper input');
-      i.value = '0.25'; i.dispatchEvent(new Event('input', { bubbles: true })) })()`)
+    await page.evaluer(`(() => {
+      const saisir = (selecteur, texte) => {
+        const i = document.querySelector(selecteur)
+        i.value = texte
+        i.dispatchEvent(new Event('input', { bubbles: true }))
+      }
+      saisir('.price-input-wrapper input', '0.25')
+      saisir('#champ-conducteur', 'Jeanne Martin')
+      saisir('#champ-vehicule', 'AB-123-CD')
+    })()`)
     const lignes = await page.evaluer(`document.querySelectorAll('.history-item').length`)
     const mars = servi[DALVEK].historique.entrees.filter((e) => e.fin.startsWith('2025-03'))
     assert.ok(lignes >= mars.length && lignes > 0)
@@ -102,10 +110,36 @@ describe('the application against simulated stations', { timeout: 240000 }, () =
       totalAffiche.replace(' kWh', ''), 'COÛT TOTAL ESTIMÉ (0.25€/kWh)']) {
       assert.ok(texte.includes(attendu), `"${attendu}" on paper`)
     }
-    for (const absent of ['Tableau de bord', 'Quitter la session', 'Prix du kWh', 'Rapport PDF du mois']) {
+    for (const absent of ['Tableau de bord', 'Quitter la session', 'Prix du kWh (€)', 'Rapport PDF du mois']) {
       assert.ok(!texte.includes(absent), `"${absent}" not on paper`)
     }
     assert.equal((texte.match(/\+\d+\.\d kWh/g) ?? []).length, lignes)
+
+    // The report says who and when: the address, the day, the count, the price, driver and vehicle.
+    const jour = new Intl.DateTimeFormat('fr-FR', { day: 'numeric', month: 'long', year: 'numeric' }).format(new Date())
+    const uneLigne = texte.replace(/\s+/g, ' ')
+    for (const attendu of [DALVEK, `Édité le ${jour} · ${lignes} sessions · Prix du kWh : 0.25 €`,
+      'Conducteur : Jeanne Martin', 'Véhicule (immatriculation) : AB-123-CD', 'Fait le … — Signature :']) {
+      assert.ok(uneLigne.includes(attendu), `"${attendu}" on paper`)
+    }
+    assert.ok(!uneLigne.includes('Employeur'), 'an empty field prints nothing')
+    // Each row's cost is its energy (hundredths of a kWh, as the station counts) × 0.25, to the cent,
+    // rounded half up.
+    const couts = new Map()
+    for (const e of servi[DALVEK].historique.entrees) {
+      const centiemes = Math.round(e.energie * 100)
+      const c = Math.floor((centiemes * 25 + 50) / 100)
+      const cle = `+${(Math.round(centiemes / 10) / 10).toFixed(1)} kWh`
+      couts.set(cle, [...(couts.get(cle) ?? []), `${Math.floor(c / 100)}.${String(c % 100).padStart(2, '0')} €`])
+    }
+    const lignesDuPdf = [...texte.matchAll(/(\+\d+\.\d kWh)\s+(\d+\.\d\d €)/g)]
+    assert.equal(lignesDuPdf.length, lignes)
+    for (const [, energie, cout] of lignesDuPdf) {
+      assert.ok((couts.get(energie) ?? []).includes(cout), `${energie} costs ${cout}`)
+    }
+    // March holds the sessions recorded while the station's clock read 2000: the legend explains them.
+    // (The PDF's text layer drops the blank after the sign.)
+    assert.match(uneLigne, /⚠️ ?Horloge de la borne incorrecte : le début de ces sessions n'est pas daté de façon fiable ; elles sont classées dans le mois estimé\./)
     copyFileSync(pdf, join(SORTIE, 'rapport.pdf'))
     execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', pdf, join(SORTIE, 'rapport-page')])
   })

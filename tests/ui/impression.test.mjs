@@ -23,6 +23,16 @@ async function imprimer(page, nom) {
 
 const heureDe = (s) => `${s.debut.slice(11, 16)} — ${s.fin.slice(11, 16)}`
 const energieDe = (s) => `+${s.energie.toFixed(1)} kWh`
+// Amounts in whole hundredths (energies of one or two decimals), written as the page writes them.
+const centiemes = (x) => Math.round(x * 100)
+const ecrit = (c) => `${Math.floor(c / 100)}.${String(c % 100).padStart(2, '0')}`
+// Cents of an energy at a price, both in hundredths, rounded half up (amounts here are positive).
+const cout = (kwh100, prix100) => Math.floor((kwh100 * prix100 + 50) / 100)
+const AUJOURDHUI = `Édité le ${new Intl.DateTimeFormat('fr-FR', { day: 'numeric', month: 'long', year: 'numeric' }).format(new Date())}`
+const uneLigne = (texte) => texte.replace(/\s+/g, ' ')
+const LEGENDE =
+  "⚠️ Horloge de la borne incorrecte : le début de ces sessions n'est pas daté de façon fiable ; elles sont classées dans le mois estimé."
+const NOTE = 'Montants par session arrondis au centime ; le coût total est calculé sur la consommation totale.'
 
 describe('printed report', () => {
   let navigateur, page
@@ -65,21 +75,127 @@ describe('printed report', () => {
 
     assert.ok(pages.length > 2, `${pages.length} pages`)
     const tout = pages.join('\n')
-    for (const attendu of ['Rapport de charge', 'GARAGE', 'Historique Complet', 'Sessions de charge', 'CONSOMMATION TOTALE', 'COÛT TOTAL ESTIMÉ (0.25€/kWh)']) {
+    const identite = [AUJOURDHUI, `${SESSIONS.length} sessions`, 'Prix du kWh : 0.25 €'].join(' · ')
+    for (const attendu of ['Rapport de charge', 'GARAGE', GARAGE.id, 'Historique Complet', identite, 'Sessions de charge', 'CONSOMMATION TOTALE', 'COÛT TOTAL ESTIMÉ (0.25€/kWh)', 'Fait le … — Signature :']) {
       assert.ok(tout.includes(attendu), attendu)
     }
-    for (const absent of ['Zelvo Zoza', 'Non connecté', 'Tableau de bord', 'Quitter la session', 'État du système', 'FW:', 'Tous', 'mars 2025', 'Prix du kWh', 'Rapport PDF', "Afficher l'historique", 'Délai de réponse', '⚠']) {
+    // The identity of the report heads its first page.
+    assert.ok(pages[0].includes(identite) && pages[0].includes(GARAGE.id))
+    for (const absent of ['Zelvo Zoza', 'Non connecté', 'Tableau de bord', 'Quitter la session', 'État du système', 'FW:', 'Tous', 'mars 2025', 'Prix du kWh (€)', 'Rapport PDF', "Afficher l'historique", 'Délai de réponse', '⚠', 'Conducteur', 'Véhicule', 'Employeur', 'Horloge']) {
       assert.ok(!tout.includes(absent), absent)
     }
-    // Every row once, its time and its energy on the same page.
+    // Every row once, its time, its energy and its cost on the same line.
+    let sommeLignes = 0
     for (const s of SESSIONS) {
       const ou = pages.flatMap((p, i) => (p.includes(heureDe(s)) ? [i] : []))
       assert.equal(ou.length, 1, heureDe(s))
-      assert.ok(pages[ou[0]].includes(energieDe(s)), `${heureDe(s)} ${energieDe(s)} page ${ou[0] + 1}`)
+      const c = cout(centiemes(s.energie), 25)
+      sommeLignes += c
+      const ligne = pages[ou[0]].split('\n').find((l) => l.includes(heureDe(s)))
+      assert.match(ligne, new RegExp(`\\${energieDe(s)}\\s+${ecrit(c)} €\\s*$`), `${heureDe(s)} page ${ou[0] + 1}`)
     }
-    const total = SESSIONS.reduce((t, s) => t + s.energie, 0)
-    assert.ok(pages.at(-1).includes(`${total.toFixed(2)} kWh`))
-    assert.ok(pages.at(-1).includes(`${(total * 0.25).toFixed(2)} €`))
+    const total = SESSIONS.reduce((t, s) => t + centiemes(s.energie), 0)
+    const coutTotal = cout(total, 25)
+    assert.ok(pages.at(-1).includes(`${ecrit(total)} kWh`))
+    assert.ok(pages.at(-1).includes(`${ecrit(coutTotal)} €`))
+    assert.equal(uneLigne(tout).includes(NOTE), sommeLignes !== coutTotal)
+  })
+
+  it('prints a history across New Year: years, the clock legend, costs to the cent, driver and vehicle', async () => {
+    const autre = await navigateur.ouvrir()
+    await connecter(autre, [GARAGE], {
+      cmd_version: { valeur: VERSIONS },
+      cmd_statut: { valeur: STATUT_EN_CHARGE },
+      cmd_historique: {
+        valeur: historique([
+          { index: 0, debut: '2025-11-20 08:00:00', fin: '2025-11-20 09:10:00', energie: 16.34 },
+          { index: 1, debut: '2025-12-31 22:00:00', fin: '2026-01-01 01:00:00', energie: 12.3 },
+          { index: 2, debut: '2000-01-01 00:03:00', fin: '2026-01-05 10:00:00', energie: 7.25 },
+          { index: 3, debut: '2000-01-01 00:10:00', fin: '2000-01-01 01:11:00', energie: 1.0 },
+          { index: 4, debut: '2026-01-10 18:00:00', fin: '2026-01-10 21:00:00', energie: 22.05 },
+        ]),
+      },
+    })
+    await autre.locator('.history-item').first().waitFor()
+    // Typed as a French user types it.
+    await autre.locator('#prix').pressSequentially('0,25')
+    await autre.fill('#champ-conducteur', 'Jeanne Martin')
+    await autre.fill('#champ-vehicule', ' AB-123-CD ')
+
+    const imprimerPeriode = async (pilule, nom) => {
+      await autre.click(`.filter-pills button:text-is("${pilule}")`)
+      await autre.emulateMedia({ media: 'print' })
+      const pages = await imprimer(autre, nom)
+      await autre.emulateMedia({ media: 'screen' })
+      return pages.join('\n')
+    }
+
+    // November alone: one year, no wrong clock, no legend; the rows add up to the total.
+    const novembre = await imprimerPeriode('novembre 2025', 'rapport-novembre')
+    assert.match(novembre, /20 Novembre\s+08:00/)
+    for (const absent of ['Horloge', '⚠', 'Montants par session']) assert.ok(!novembre.includes(absent), absent)
+    assert.ok(novembre.includes('4.09 €'))
+    assert.ok(novembre.includes(`${AUJOURDHUI} · 1 session · Prix du kWh : 0.25 €`))
+
+    const tout = await imprimerPeriode('Tous', 'rapport-nouvel-an')
+    const lignes = tout.split('\n')
+    const ligneDe = (heure) => uneLigne(lignes.find((l) => l.includes(heure)) ?? '').trim()
+    assert.equal(ligneDe('08:00 — 09:10'), '20 Novembre 2025 08:00 — 09:10 1h 10m +16.3 kWh 4.09 €')
+    assert.equal(ligneDe('22:00 — 01:00'), '31 Décembre 2025 22:00 — 01:00 3h 0m +12.3 kWh 3.08 €')
+    assert.equal(ligneDe('Terminé à 10:00'), 'Janvier 2026 ⚠️ Terminé à 10:00 Durée inconnue +7.3 kWh 1.81 €')
+    assert.equal(ligneDe('Session #3'), 'Janvier 2026 ⚠️ Session #3 1h 1m +1.0 kWh 0.25 €')
+    assert.equal(ligneDe('18:00 — 21:00'), '10 Janvier 2026 18:00 — 21:00 3h 0m +22.1 kWh 5.51 €')
+    const texte = uneLigne(tout)
+    for (const attendu of [
+      LEGENDE, 'Conducteur : Jeanne Martin', 'Véhicule (immatriculation) : AB-123-CD', GARAGE.id,
+      `${AUJOURDHUI} · 5 sessions · Prix du kWh : 0.25 €`, 'COÛT TOTAL ESTIMÉ (0.25€/kWh)', '58.94 kWh', '14.74 €',
+      'Fait le … — Signature :',
+    ]) {
+      assert.ok(texte.includes(attendu), attendu)
+    }
+    // 14.74 both ways: no note. The empty recipient field prints nothing.
+    for (const absent of ['Montants par session', 'Employeur']) assert.ok(!texte.includes(absent), absent)
+
+    // The sign prints at the size of the text and is not faded with the month name.
+    await autre.emulateMedia({ media: 'print' })
+    const signe = await autre.$eval('.date-error', (cellule) => {
+      const opacite = (e) => (e === cellule.parentElement ? 1 : Number(getComputedStyle(e).opacity) * opacite(e.parentElement))
+      const s = cellule.querySelector('.warning-clock')
+      const mois = cellule.querySelector('.day-month')
+      return { signe: opacite(s), mois: opacite(mois), taille: getComputedStyle(s).fontSize === getComputedStyle(mois).fontSize }
+    })
+    await autre.emulateMedia({ media: 'screen' })
+    assert.deepEqual(signe, { signe: 1, mois: 0.6, taille: true })
+
+    // January holds the wrong-clock rows (legend) and the New Year's Eve charge, filed under its end;
+    // 3.08 + 1.81 + 0.25 + 5.51 = 10.65 = 42.6 kWh × 0.25: no note.
+    const janvier = await imprimerPeriode('janvier 2026', 'rapport-janvier')
+    assert.ok(uneLigne(janvier).includes(LEGENDE))
+    assert.ok(!uneLigne(janvier).includes(NOTE))
+    await autre.close()
+  })
+
+  it('prints the note on rounding when the rows do not add up to the total cost', async () => {
+    const autre = await navigateur.ouvrir()
+    await connecter(autre, [GARAGE], {
+      cmd_version: { valeur: VERSIONS },
+      cmd_statut: { valeur: STATUT_EN_CHARGE },
+      cmd_historique: {
+        valeur: historique([
+          { index: 0, debut: '2025-03-01 08:00:00', fin: '2025-03-01 09:00:00', energie: 16.34 },
+          { index: 1, debut: '2025-03-02 08:00:00', fin: '2025-03-02 09:00:00', energie: 12.3 },
+        ]),
+      },
+    })
+    await autre.locator('.history-item').nth(1).waitFor()
+    await autre.fill('#prix', '0.25')
+    assert.deepEqual(await autre.locator('.h-cout').allTextContents(), ['4.09 €', '3.08 €'])
+    await autre.emulateMedia({ media: 'print' })
+    const texte = uneLigne((await imprimer(autre, 'rapport-arrondi')).join('\n'))
+    await autre.emulateMedia({ media: 'screen' })
+    assert.ok(texte.includes('28.64 kWh') && texte.includes('7.16 €'))
+    assert.ok(texte.includes(NOTE))
+    await autre.close()
   })
 
   it('prints one month without a cost item when the price is 0, empty or not a number', async () => {
@@ -95,6 +211,9 @@ describe('printed report', () => {
     const tout = pages.join('\n')
     assert.ok(tout.includes('Février 2025'))
     assert.ok(!tout.includes('COÛT'))
+    // Without a price: no row cost and no price in the header.
+    assert.ok(!tout.includes('€'))
+    assert.ok(tout.includes(`${AUJOURDHUI} · 40 sessions\n`))
     const fevrier = SESSIONS.filter((s) => s.debut.startsWith('2025-02'))
     assert.ok(fevrier.every((s) => tout.includes(heureDe(s))))
     assert.ok(!SESSIONS.some((s) => !s.debut.startsWith('2025-02') && tout.includes(heureDe(s))))

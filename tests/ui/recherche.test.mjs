@@ -62,13 +62,83 @@ describe('station picker', () => {
     await page.close()
   })
 
-  it('shows no grid and no message when nothing is found', async () => {
+  it('says what to check when a search finds nothing, until the next search', async () => {
     const page = await navigateur.ouvrir()
     await page.click('.btn-main')
     await reussir(page, await attendreAppel(page, 'cmd_scanner'), [])
     await page.locator('.btn-main:not([disabled])').waitFor()
     assert.equal(await nombre(page, '.borne-grid'), 0)
     assert.equal(await nombre(page, '.toast'), 0)
+    assert.equal(
+      await texte(page, '.recherche-vide'),
+      'Aucune borne trouvée. Vérifiez que la borne est sous tension et à portée, puis relancez la recherche.',
+    )
+    // The next search takes the text away; one that fails shows its toast instead.
+    await page.click('.btn-main')
+    await echouer(page, await attendreAppel(page, 'cmd_scanner', 2), 'Erreur scan : adaptateur absent')
+    await page.locator('.toast.error').waitFor()
+    assert.equal(await nombre(page, '.recherche-vide'), 0)
+    await page.close()
+  })
+
+  it('opens a card from the keyboard, names it for screen readers, and rings what has the focus', async () => {
+    const page = await navigateur.ouvrir()
+    const autre = { id: '11:22:33:44:55:66', nom: 'DALVEK-2', rssi: null }
+    await page.keyboard.press('Tab')
+    assert.equal(await page.evaluate(() => document.activeElement.className), 'btn-main')
+    await page.keyboard.press('Enter')
+    await reussir(page, await attendreAppel(page, 'cmd_scanner'), [GARAGE, autre])
+    await page.locator('.borne-card').nth(1).waitFor()
+
+    const noms = await page.$$eval('.borne-card', (cs) => cs.map((c) => [c.getAttribute('role'), c.getAttribute('aria-label')]))
+    assert.deepEqual(noms, [
+      ['button', 'Garage, adresse 0A:1B:2C:3D:4E:5F, signal -65 dBm'],
+      ['button', 'DALVEK-2, adresse 11:22:33:44:55:66, signal inconnu'],
+    ])
+    // The ring's colour comes in with the card's transition: wait for it to settle.
+    const anneau = async () => {
+      await page.waitForFunction(
+        (vert) => getComputedStyle(document.activeElement).outlineColor === vert, VERT, { timeout: 2000 },
+      ).catch(() => {})
+      return page.evaluate(() => {
+        const s = getComputedStyle(document.activeElement)
+        return [document.activeElement.getAttribute('aria-label') ?? document.activeElement.textContent.trim(), s.outlineStyle, s.outlineColor, s.outlineWidth]
+      })
+    }
+    // The search button, then each card in turn, with a green ring.
+    await page.keyboard.press('Tab')
+    assert.deepEqual(await anneau(), [noms[0][1], 'solid', VERT, '3px'])
+    await page.keyboard.press('Tab')
+    assert.deepEqual(await anneau(), [noms[1][1], 'solid', VERT, '3px'])
+    await page.keyboard.press('Shift+Tab')
+
+    await page.keyboard.press('Space')
+    await echouer(page, await attendreAppel(page, 'cmd_connecter'), 'Borne introuvable')
+    await page.locator('.toast.error').waitFor()
+    await page.keyboard.press('Enter')
+    await reussir(page, await attendreAppel(page, 'cmd_connecter', 2), null)
+    await page.locator('.view-dashboard').waitFor()
+    const connexions = (await appels(page)).filter((a) => a.name === 'cmd_connecter').map((a) => a.args)
+    assert.deepEqual(connexions, [{ borneId: GARAGE.id }, { borneId: GARAGE.id }])
+
+    // On the dashboard every button and pill shows the ring when reached with Tab.
+    await reussir(page, await attendreAppel(page, 'cmd_historique'), {
+      total_enregistrements: 1, enregistrements_paquet: 1,
+      entrees: [{ index: 0, debut: '2025-03-05 10:00:00', fin: '2025-03-05 11:00:00', energie: 2 }],
+    })
+    await page.locator('.history-footer').waitFor()
+    const vus = []
+    for (let i = 0; i < 14; i++) {
+      await page.keyboard.press('Tab')
+      // Past the last control the focus leaves the page for a step.
+      if (await page.evaluate(() => document.activeElement === document.body)) continue
+      const [nom, style, couleur] = await anneau()
+      vus.push(nom)
+      assert.deepEqual([style, couleur], ['solid', VERT], nom)
+    }
+    for (const attendu of ['Quitter la session', 'Tous', 'mars 2025', 'Rapport PDF du mois sélectionné', "Afficher l'historique complet"]) {
+      assert.ok(vus.includes(attendu), `${attendu} in ${vus.join(' | ')}`)
+    }
     await page.close()
   })
 
@@ -125,11 +195,18 @@ describe('station picker', () => {
         ['cmd_historique', {}],
       ],
     )
-    // None of the reads has answered yet: the dashboard waits with its empty look.
+    // None of the reads has answered yet: the dashboard waits, the list saying the history is being read.
     assert.equal(await texte(page, '.connection-status'), 'Garage ')
     assert.equal(await nombre(page, '.connection-status.is-connected .pulse'), 1)
     assert.equal(await texte(page, '.version-tag'), 'FW:  | HW: ')
+    assert.equal(await texte(page, '.history-loading'), "Lecture de l'historique…")
+    assert.equal(await nombre(page, '.history-loading .loader'), 1)
+    assert.equal(await nombre(page, '.history-empty'), 0)
+    // An empty history: the progress line gives way to the empty text.
+    await reussir(page, await attendreAppel(page, 'cmd_historique'), { total_enregistrements: 0, enregistrements_paquet: 0, entrees: [] })
+    await page.locator('.history-empty').waitFor()
     assert.equal(await texte(page, '.history-empty'), 'Aucune session enregistrée pour cette période.')
+    assert.equal(await nombre(page, '.history-loading'), 0)
     await page.close()
   })
 

@@ -1,5 +1,6 @@
 // What the user's clicks do: each calls the application's commands and puts the answers in the state.
 
+import { nextTick } from 'vue'
 import { invoke } from './bridge.js'
 import { etat } from './etat.js'
 import { titreImpression } from './rapport.js'
@@ -13,10 +14,12 @@ export async function rechercher() {
   if (etat.rechercheEnCours) return
   etat.bornesTrouvees = []
   etat.rechercheEnCours = true
+  etat.rechercheVide = false
   etat.messageErreur = ''
   try {
     const bornes = await invoke('cmd_scanner')
     etat.bornesTrouvees = Array.isArray(bornes) ? bornes : []
+    etat.rechercheVide = etat.bornesTrouvees.length === 0
   } catch (erreur) {
     etat.messageErreur = texteDe(erreur)
   } finally {
@@ -38,13 +41,16 @@ export async function connecter(borne) {
     await invoke('cmd_connecter', { borneId: borne.id })
     etat.borneConnectee = borne
     etat.estConnecte = true
+    etat.lectureHistoriqueEnCours = true
     await Promise.allSettled([
       invoke('cmd_version').then((v) => (etat.versionActuelle = v), signaler),
       invoke('cmd_statut').then(
         (s) => (etat.statutActuel = s),
         (erreur) => console.error('cmd_statut :', erreur),
       ),
-      invoke('cmd_historique').then((h) => (etat.historiqueActuel = h), signaler),
+      invoke('cmd_historique')
+        .then((h) => (etat.historiqueActuel = h), signaler)
+        .finally(() => (etat.lectureHistoriqueEnCours = false)),
     ])
   } catch (erreur) {
     signaler(erreur)
@@ -73,7 +79,10 @@ export async function quitterSession() {
   etat.historiqueActuel = null
 }
 
-export function imprimerRapport() {
+export async function imprimerRapport() {
+  // The header names the day of printing: let it reach the page before the print takes it.
+  etat.dateEdition = new Date()
+  await nextTick()
   const titreGarde = document.title
   document.title = titreImpression(etat.borneConnectee?.nom, etat.modeFiltre, etat.moisSelectionne)
   window.print()

@@ -16,10 +16,21 @@ export const etat = shallowReactive({
   versionActuelle: null,
   historiqueActuel: null,
   messageErreur: '',
+  // The last search ended without finding a station (a failed search shows the toast instead).
+  rechercheVide: false,
+  lectureHistoriqueEnCours: false,
   // Dashboard
   modeFiltre: 'mois',
   moisSelectionne: '',
   prixKwh: 0,
+  // The price field's text as typed; prixKwh is its reading.
+  saisiePrix: '',
+  // Typed before printing, for the report's reader; like the price, never stored.
+  conducteur: '',
+  vehicule: '',
+  destinataire: '',
+  // The day printed in the report's header, set again when printing.
+  dateEdition: new Date(),
 })
 
 export const sessionsEnrichies = computed(() =>
@@ -39,7 +50,36 @@ export const sessionsAffichees = computed(() =>
 
 export const totalKwh = computed(() => rapport.totalKwh(sessionsAffichees.value))
 
+// In whole cents (a BigInt).
 export const coutTotal = computed(() => rapport.coutTotal(totalKwh.value, etat.prixKwh))
+
+// Each row's cost, in cents and as text, made once per history and price: switching the filter only
+// picks them.
+const coutsParCle = computed(() => {
+  const couts = new Map()
+  if (!rapport.aUnPrix(etat.prixKwh)) return couts
+  for (const s of sessionsEnrichies.value) {
+    const centimes = rapport.coutLigne(s, etat.prixKwh)
+    couts.set(s.cle, { centimes, texte: rapport.texteEuros(centimes) })
+  }
+  return couts
+})
+
+export function texteCoutLigne(session) {
+  return coutsParCle.value.get(session.cle)?.texte ?? ''
+}
+
+// The rows' rounded amounts do not add up to the total cost: a line on paper says why.
+export const noteArrondi = computed(() => {
+  if (!rapport.aUnPrix(etat.prixKwh)) return false
+  const couts = coutsParCle.value
+  const sommeLignes = sessionsAffichees.value.reduce((t, s) => t + couts.get(s.cle).centimes, 0n)
+  return sommeLignes !== coutTotal.value
+})
+
+export const avecAnnee = computed(() => rapport.plusieursAnnees(sessionsAffichees.value))
+
+export const legendeHorloge = computed(() => rapport.aUneHorlogeIncorrecte(sessionsAffichees.value))
 
 watch(
   moisDisponibles,

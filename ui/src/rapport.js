@@ -2,6 +2,7 @@
 // Plain functions over plain data, so they are tested without a browser.
 
 import { TEXTES } from './textes.js'
+import { ZERO, centimes, decimal, fois, somme, texteArrondi, texteCentimes } from './argent.js'
 
 // Before this year the station's clock is known to be wrong (it starts at 2000 after a power loss).
 const ANNEE_FIABLE = 2025
@@ -13,6 +14,11 @@ const FORME_DATE = /^(\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2})$/
 
 const format_mois = new Intl.DateTimeFormat('fr-FR', { month: 'long', year: 'numeric' })
 const format_nom_mois = new Intl.DateTimeFormat('fr-FR', { month: 'long' })
+const format_jour_long = new Intl.DateTimeFormat('fr-FR', {
+  day: 'numeric',
+  month: 'long',
+  year: 'numeric',
+})
 
 /** Fields of a valid date text, or null when the text is not one. */
 export function lireDate(texte) {
@@ -97,29 +103,62 @@ export function sessionsAffichees(sessions, modeFiltre, moisSelectionne) {
   return sessions.filter((s) => s.moisLogique === moisSelectionne)
 }
 
-function energieDe(entree) {
-  const e = Number(entree.energie)
-  return Number.isFinite(e) ? e : 0
+/** The energy as the exact decimal the station wrote; zero when it is not a number. */
+function energieDecimale(entree) {
+  return decimal(entree.energie) ?? ZERO
 }
 
+/** The exact total energy of the sessions, in kWh. */
 export function totalKwh(sessions) {
-  return sessions.reduce((somme, s) => somme + energieDe(s), 0)
+  return somme(sessions.map(energieDecimale))
 }
 
-/** The price field's text as a price; null when it is empty or not a number (no price). */
+/** "16.34": a total energy (exact decimal) written with two decimals, rounded half away from zero. */
+export function texteKwh(total) {
+  return texteArrondi(total, 2)
+}
+
+/**
+ * The price field's text as a price; null when it is empty or not a number (no price). A comma reads as
+ * the decimal mark, as a dot does: "0,25" is 0.25 whatever the desktop's language.
+ */
 export function lirePrix(texte) {
   if (typeof texte === 'number') return Number.isFinite(texte) ? texte : null
   const t = String(texte ?? '').trim()
-  if (!/^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(t)) return null
-  return Number(t)
+  if (!/^[+-]?(\d+[.,]?\d*|[.,]\d+)([eE][+-]?\d+)?$/.test(t)) return null
+  return Number(t.replace(',', '.'))
 }
 
 export function aUnPrix(prix) {
   return typeof prix === 'number' && prix > 0
 }
 
+/** The total cost in whole cents: the exact total energy times the price, rounded half away from zero. */
 export function coutTotal(total, prix) {
-  return aUnPrix(prix) ? total * prix : 0
+  if (!aUnPrix(prix)) return 0n
+  const p = decimal(prix)
+  return p ? centimes(fois(total, p)) : 0n
+}
+
+/** One session's cost in whole cents at the price. */
+export function coutLigne(session, prix) {
+  return coutTotal(energieDecimale(session), prix)
+}
+
+/** "4.09 €" for 409n cents. */
+export function texteEuros(c) {
+  return `${texteCentimes(c)} ${TEXTES.euro}`
+}
+
+/**
+ * The rows' costs and whether the note on rounding is due: the rows' amounts, each rounded to the cent,
+ * need not add up to the cost of the total energy.
+ */
+export function coutsDesLignes(sessions, prix) {
+  if (!aUnPrix(prix)) return { couts: sessions.map(() => null), noteArrondi: false }
+  const couts = sessions.map((s) => coutLigne(s, prix))
+  const sommeLignes = couts.reduce((a, b) => a + b, 0n)
+  return { couts, noteArrondi: sommeLignes !== coutTotal(totalKwh(sessions), prix) }
 }
 
 function enDate(d) {
@@ -161,6 +200,12 @@ export function labelJour(texte) {
   return d ? `${d.jour} ${nomMois(d.mois)}` : ''
 }
 
+/** "5 mars 2024". */
+export function labelJourAnnee(texte) {
+  const d = lireDate(texte)
+  return d ? `${d.jour} ${nomMois(d.mois)} ${d.annee}` : ''
+}
+
 function heureDe(texte) {
   return lireDate(texte) ? texte.slice(11, 16) : TEXTES.heureInconnue
 }
@@ -170,12 +215,16 @@ export function affichageLigne(session) {
   return { ...presentationLigne(session), duree: texteDuree(session) }
 }
 
-/** What one history row shows, apart from the duration. */
+/**
+ * What one history row shows, apart from the duration. `date` is without the year, `dateAnnee` with it
+ * (for lists that span more than one year).
+ */
 export function presentationLigne(session) {
-  const energie = `+${energieDe(session).toFixed(1)} kWh`
+  const energie = `+${texteArrondi(energieDecimale(session), 1)} ${TEXTES.kwh}`
   if (!session.horlogeInstable) {
     return {
       date: labelJour(session.debut),
+      dateAnnee: labelJourAnnee(session.debut),
       heure: heureDe(session.debut) + TEXTES.separateurHeures + heureDe(session.fin),
       energie,
     }
@@ -184,7 +233,53 @@ export function presentationLigne(session) {
     anneeDe(session.fin) >= ANNEE_FIABLE
       ? TEXTES.termineA + heureDe(session.fin)
       : TEXTES.session + String(session.index ?? '')
-  return { date: labelMoisSeul(session.moisLogique), heure, energie }
+  return {
+    date: labelMoisSeul(session.moisLogique),
+    dateAnnee: labelMois(session.moisLogique),
+    heure,
+    energie,
+  }
+}
+
+/** The calendar year a row's date names: its start's, or for a wrong clock its month's. */
+function anneeAffichee(session) {
+  if (!session.horlogeInstable) return anneeDe(session.debut)
+  return Number(String(session.moisLogique ?? '').slice(0, 4))
+}
+
+/** Whether the sessions lie in more than one calendar year: their dates then carry the year. */
+export function plusieursAnnees(sessions) {
+  const annees = new Set(sessions.map(anneeAffichee))
+  return annees.size > 1
+}
+
+/** Whether the list holds a row whose start the station's clock could not date. */
+export function aUneHorlogeIncorrecte(sessions) {
+  return sessions.some((s) => s.horlogeInstable)
+}
+
+/** "16 décembre 2026": the day the report is printed. */
+export function texteEdition(jour) {
+  return TEXTES.editeLe(format_jour_long.format(jour))
+}
+
+/** The report's identity line under the period: print day, number of sessions, the price when set. */
+export function infosRapport(jour, nombre, prix) {
+  const infos = [texteEdition(jour), TEXTES.nombreSessions(nombre)]
+  if (aUnPrix(prix)) infos.push(TEXTES.prixApplique(String(prix)))
+  return infos.join(TEXTES.separateurInfos)
+}
+
+/** The lines of the filled fields (driver, vehicle, recipient) on paper; an empty field prints nothing. */
+export function lignesDestinataire(champs) {
+  return [
+    [TEXTES.conducteur, champs.conducteur],
+    [TEXTES.vehicule, champs.vehicule],
+    [TEXTES.destinataire, champs.destinataire],
+  ]
+    .map(([libelle, valeur]) => [libelle, String(valeur ?? '').trim()])
+    .filter(([, valeur]) => valeur !== '')
+    .map(([libelle, valeur]) => TEXTES.champRempli(libelle, valeur))
 }
 
 /** The period on paper, under the station's name. */

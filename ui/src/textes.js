@@ -12,6 +12,11 @@ export const TEXTES = Object.freeze({
   prise: '🔌',
   uniteDbm: ' dBm ',
   fleche: '→',
+  aucuneBorne:
+    'Aucune borne trouvée. Vérifiez que la borne est sous tension et à portée, puis relancez la recherche.',
+  // The card's name for screen readers: name, address, signal.
+  nomCarte: (nom, id, rssi) =>
+    `${nom || 'Borne sans nom'}, adresse ${id}, signal ${rssi == null ? 'inconnu' : `${rssi} dBm`}`,
 
   // Dashboard
   tableauDeBord: 'Tableau de bord',
@@ -36,6 +41,22 @@ export const TEXTES = Object.freeze({
   coutTotal: (prix) => `COÛT TOTAL ESTIMÉ (${prix}€/kWh)`,
   kwh: 'kWh',
   euro: '€',
+  lectureHistorique: "Lecture de l'historique…",
+  conducteur: 'Conducteur',
+  vehicule: 'Véhicule (immatriculation)',
+  destinataire: 'Employeur / destinataire',
+
+  // Report on paper
+  editeLe: (date) => `Édité le ${date}`,
+  nombreSessions: (n) => `${n} ${n > 1 ? 'sessions' : 'session'}`,
+  prixApplique: (prix) => `Prix du kWh : ${prix} €`,
+  separateurInfos: ' · ',
+  champRempli: (libelle, valeur) => `${libelle} : ${valeur}`,
+  noteArrondi:
+    'Montants par session arrondis au centime ; le coût total est calculé sur la consommation totale.',
+  legendeHorloge:
+    "⚠️ Horloge de la borne incorrecte : le début de ces sessions n'est pas daté de façon fiable ; elles sont classées dans le mois estimé.",
+  signature: 'Fait le … — Signature :',
 
   // History rows
   heureBorneIncorrecte: 'Heure borne incorrecte',

@@ -1,9 +1,18 @@
 // The report's rules on small histories. The suite runs in a time zone 14 hours ahead of UTC
 // (vite.config.js) so that "current month" mistakes between local and UTC time show.
 import { describe, expect, it } from 'vitest'
+import { decimal, texteCentimes } from '../src/argent.js'
 import {
+  aUneHorlogeIncorrecte,
   couleurRssi,
+  coutLigne,
+  coutsDesLignes,
   coutTotal,
+  infosRapport,
+  lignesDestinataire,
+  plusieursAnnees,
+  texteEuros,
+  texteKwh,
   aUnPrix,
   labelMois,
   lirePrix,
@@ -126,7 +135,7 @@ describe('dates the station could not write', () => {
       energie: null,
     })
     expect(presentationLigne(s).energie).toBe('+0.0 kWh')
-    expect(totalKwh([s])).toBe(0)
+    expect(texteKwh(totalKwh([s]))).toBe('0.00')
   })
 
   it('gives no entries for a history without a list', () => {
@@ -155,8 +164,8 @@ describe('months, filter and totals', () => {
   })
 
   it('counts only the selected month in "mois" mode, everything in "tout" mode', () => {
-    expect(totalKwh(sessionsAffichees(sessions, 'mois', '2025-03'))).toBe(10)
-    expect(totalKwh(sessionsAffichees(sessions, 'tout', '2025-03'))).toBe(18)
+    expect(texteKwh(totalKwh(sessionsAffichees(sessions, 'mois', '2025-03')))).toBe('10.00')
+    expect(texteKwh(totalKwh(sessionsAffichees(sessions, 'tout', '2025-03')))).toBe('18.00')
     expect(sessionsAffichees(sessions, 'mois', '')).toHaveLength(4)
     expect(sessionsAffichees(sessions, 'mois', '2024-11')).toEqual([])
   })
@@ -177,15 +186,150 @@ describe('price and cost', () => {
     ['abc', null, false],
     ['0.2.1', null, false],
     ['-1', -1, false],
+    ['0,2,1', null, false],
+    [',', null, false],
     [' 0.25 ', 0.25, true],
+    // A French user's decimal comma reads as the dot does.
+    ['0,25', 0.25, true],
+    ['0,3', 0.3, true],
+    [',5', 0.5, true],
+    ['1,', 1, true],
   ])('the field %j reads as %j (a price: %s)', (texte, prix, valable) => {
     expect(lirePrix(texte)).toBe(prix)
     expect(aUnPrix(lirePrix(texte))).toBe(valable)
-    if (!valable) expect(coutTotal(10, lirePrix(texte))).toBe(0)
+    if (!valable) expect(coutTotal(decimal(10), lirePrix(texte))).toBe(0n)
   })
 
-  it('costs 2.00 for 10 kWh at 0.2', () => {
-    expect(coutTotal(10, 0.2).toFixed(2)).toBe('2.00')
+  it('costs the same for "0,3" as for "0.3", not ten times more', () => {
+    const total = totalKwh(filer(entree(0, '2025-03-05 10:00:00', '2025-03-05 11:00:00', 10)))
+    expect(texteCentimes(coutTotal(total, lirePrix('0,3')))).toBe('3.00')
+    expect(texteCentimes(coutTotal(total, lirePrix('0.3')))).toBe('3.00')
+  })
+})
+
+describe('money on the report', () => {
+  const sessionsDe = (energies) =>
+    filer(...energies.map((e, i) => entree(i, '2025-03-05 10:00:00', '2025-03-05 11:00:00', e)))
+  it.each([
+    // energies, price, total kWh, total cost, row costs, note on rounding
+    [[16.34], 0.25, '16.34', '4.09', ['4.09 €'], false],
+    [[4.085], 1, '4.09', '4.09', ['4.09 €'], false],
+    [[0.125], 1, '0.13', '0.13', ['0.13 €'], false],
+    [[2.675], 1, '2.68', '2.68', ['2.68 €'], false],
+    [[1.005], 1, '1.01', '1.01', ['1.01 €'], false],
+    [[10], 0.2, '10.00', '2.00', ['2.00 €'], false],
+    [Array(10).fill(0.2), 1, '2.00', '2.00', Array(10).fill('0.20 €'), false],
+    // 0.13 + 0.13 on the rows, 0.25 for the total energy.
+    [[0.125, 0.125], 1, '0.25', '0.25', ['0.13 €', '0.13 €'], true],
+    // 4.09 + 3.08 on the rows, 28.64 kWh × 0.25 = 7.16 in total.
+    [[16.34, 12.3], 0.25, '28.64', '7.16', ['4.09 €', '3.08 €'], true],
+    [[16.34, 12.3], lirePrix('0,25'), '28.64', '7.16', ['4.09 €', '3.08 €'], true],
+  ])('%j kWh at %s €/kWh', (energies, prix, kwh, cout, lignes, note) => {
+    const sessions = sessionsDe(energies)
+    const total = totalKwh(sessions)
+    expect(texteKwh(total)).toBe(kwh)
+    expect(texteCentimes(coutTotal(total, prix))).toBe(cout)
+    const { couts, noteArrondi } = coutsDesLignes(sessions, prix)
+    expect(couts.map(texteEuros)).toEqual(lignes)
+    expect(sessions.map((s) => texteEuros(coutLigne(s, prix)))).toEqual(lignes)
+    expect(noteArrondi).toBe(note)
+  })
+
+  it.each([[0], [null], [-1]])('gives no row cost and no note without a price (%j)', (prix) => {
+    expect(coutsDesLignes(sessionsDe([0.125, 0.125]), prix)).toEqual({
+      couts: [null, null],
+      noteArrondi: false,
+    })
+  })
+
+  it('rounds the row energy half away from zero', () => {
+    expect(sessionsDe([12.35, 0.05]).map((s) => presentationLigne(s).energie)).toEqual([
+      '+12.4 kWh',
+      '+0.1 kWh',
+    ])
+  })
+})
+
+describe('the year in dates', () => {
+  // Across New Year, with a wrong-clock entry filed under January 2026.
+  const sessions = filer(
+    entree(0, '2025-11-20 08:00:00', '2025-11-20 09:00:00'),
+    entree(1, '2025-12-31 22:00:00', '2026-01-01 01:00:00'),
+    entree(2, '2026-01-02 08:00:00', '2026-01-02 09:00:00'),
+    entree(3, '2000-01-01 00:05:00', '2000-01-01 01:00:00'),
+  )
+  const dates = (liste) =>
+    liste.map((s) => {
+      const p = presentationLigne(s)
+      return plusieursAnnees(liste) ? p.dateAnnee : p.date
+    })
+
+  it.each([
+    ['tout', '', ['20 novembre 2025', '31 décembre 2025', '2 janvier 2026', 'janvier 2026']],
+    // Filed under January for its end, the New Year's Eve charge still started in 2025.
+    ['mois', '2026-01', ['31 décembre 2025', '2 janvier 2026', 'janvier 2026']],
+    ['mois', '2025-11', ['20 novembre']],
+  ])('in "%s" mode (%s) the dates read %j', (mode, mois, attendu) => {
+    expect(dates(sessionsAffichees(sessions, mode, mois))).toEqual(attendu)
+  })
+
+  it('counts the year of the estimated month, not the wrong clock of 2000', () => {
+    const memeAnnee = filer(
+      entree(0, '2025-03-05 10:00:00', '2025-03-05 11:00:00'),
+      entree(1, '2000-01-01 00:05:00', '2025-03-06 10:00:00'),
+    )
+    expect(plusieursAnnees(memeAnnee)).toBe(false)
+    expect(plusieursAnnees([])).toBe(false)
+  })
+})
+
+describe('what the paper says besides the rows', () => {
+  const sessions = filer(
+    entree(0, '2025-02-10 08:00:00', '2025-02-10 09:00:00'),
+    entree(1, '2000-01-01 00:03:00', '2025-03-05 10:00:00'),
+    entree(2, '2025-03-06 08:00:00', '2025-03-06 09:00:00'),
+  )
+
+  it.each([
+    ['tout', '', true],
+    ['mois', '2025-03', true],
+    ['mois', '2025-02', false],
+    ['mois', '2024-11', false],
+  ])('in "%s" mode (%s) the clock legend is due: %s', (mode, mois, due) => {
+    expect(aUneHorlogeIncorrecte(sessionsAffichees(sessions, mode, mois))).toBe(due)
+  })
+
+  const JOUR = new Date(2026, 11, 16, 9, 30)
+  it.each([
+    [3, 0.25, 'Édité le 16 décembre 2026 · 3 sessions · Prix du kWh : 0.25 €'],
+    [1, lirePrix('0,3'), 'Édité le 16 décembre 2026 · 1 session · Prix du kWh : 0.3 €'],
+    [0, null, 'Édité le 16 décembre 2026 · 0 session'],
+    [12, 0, 'Édité le 16 décembre 2026 · 12 sessions'],
+  ])('%i sessions at %j: the identity line', (nombre, prix, attendu) => {
+    expect(infosRapport(JOUR, nombre, prix)).toBe(attendu)
+  })
+
+  it.each([
+    [{ conducteur: '', vehicule: '', destinataire: '' }, []],
+    [{ conducteur: '  ', vehicule: undefined, destinataire: null }, []],
+    [
+      { conducteur: 'Jeanne Martin', vehicule: '', destinataire: '' },
+      ['Conducteur : Jeanne Martin'],
+    ],
+    [
+      { conducteur: ' Jeanne Martin ', vehicule: 'AB-123-CD', destinataire: 'Société Durand' },
+      [
+        'Conducteur : Jeanne Martin',
+        'Véhicule (immatriculation) : AB-123-CD',
+        'Employeur / destinataire : Société Durand',
+      ],
+    ],
+    [
+      { conducteur: '', vehicule: 'AB-123-CD', destinataire: '' },
+      ['Véhicule (immatriculation) : AB-123-CD'],
+    ],
+  ])('the fields %j print %j', (champs, lignes) => {
+    expect(lignesDestinataire(champs)).toEqual(lignes)
   })
 })
 

@@ -1,0 +1,77 @@
+// What the page says while it waits or finds nothing: the search's empty result and the history read in
+// flight, over a stand-in for the application's commands.
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+
+const reponses = new Map() // command name → { resolve, reject } of its pending call
+vi.mock('../src/bridge.js', () => ({
+  invoke: (nom) => new Promise((resolve, reject) => reponses.set(nom, { resolve, reject })),
+}))
+
+const { etat } = await import('../src/etat.js')
+const { connecter, rechercher } = await import('../src/actions.js')
+
+// Lets the page's awaited promises move on.
+const calme = () => new Promise((r) => setTimeout(r, 0))
+
+beforeEach(() => {
+  reponses.clear()
+  Object.assign(etat, {
+    bornesTrouvees: [],
+    rechercheVide: false,
+    messageErreur: '',
+    estConnecte: false,
+    historiqueActuel: null,
+    lectureHistoriqueEnCours: false,
+  })
+})
+
+describe('search', () => {
+  it.each([
+    ['no station', (r) => r.resolve([]), true, ''],
+    ['one station', (r) => r.resolve([{ id: 'A', nom: 'Garage', rssi: -60 }]), false, ''],
+    [
+      'a failure',
+      (r) => r.reject('Erreur scan : adaptateur absent'),
+      false,
+      'Erreur scan : adaptateur absent',
+    ],
+  ])('after %s the empty-search text is shown: %s', async (_, repondre, vide, erreur) => {
+    etat.rechercheVide = true // from an earlier search: cleared when the next one starts
+    const recherche = rechercher()
+    expect(etat.rechercheVide).toBe(false)
+    repondre(reponses.get('cmd_scanner'))
+    await recherche
+    expect(etat.rechercheVide).toBe(vide)
+    expect(etat.messageErreur).toBe(erreur)
+  })
+})
+
+describe('history read', () => {
+  it.each([
+    ['answers', (r) => r.resolve({ entrees: [] }), ''],
+    ['fails', (r) => r.reject('Délai de réponse dépassé'), 'Délai de réponse dépassé'],
+  ])('is in flight until it %s', async (_, repondre, erreur) => {
+    const connexion = connecter({ id: 'A', nom: 'Garage', rssi: -60 })
+    expect(etat.lectureHistoriqueEnCours).toBe(false)
+    reponses.get('cmd_connecter').resolve(null)
+    await calme()
+    expect(etat.estConnecte).toBe(true)
+    expect(etat.lectureHistoriqueEnCours).toBe(true)
+    reponses.get('cmd_version').resolve({ version_soft: '1', version_hard: '2' })
+    reponses.get('cmd_statut').resolve({ etat_charge: 0, type_erreur: 0 })
+    await calme()
+    expect(etat.lectureHistoriqueEnCours).toBe(true)
+    repondre(reponses.get('cmd_historique'))
+    await connexion
+    expect(etat.lectureHistoriqueEnCours).toBe(false)
+    expect(etat.messageErreur).toBe(erreur)
+  })
+
+  it('is not in flight when the connection fails', async () => {
+    const connexion = connecter({ id: 'B', nom: 'Garage', rssi: -60 })
+    reponses.get('cmd_connecter').reject('Borne introuvable')
+    await connexion
+    expect(etat.lectureHistoriqueEnCours).toBe(false)
+    expect(etat.messageErreur).toBe('Borne introuvable')
+  })
+})
