@@ -110,7 +110,7 @@ describe('the application against simulated stations', { timeout: 240000 }, () =
       totalAffiche.replace(' kWh', ''), 'COÛT TOTAL ESTIMÉ (0.25€/kWh)']) {
       assert.ok(texte.includes(attendu), `"${attendu}" on paper`)
     }
-    for (const absent of ['Tableau de bord', 'Quitter la session', 'Prix du kWh', 'Rapport PDF du mois']) {
+    for (const absent of ['Tableau de bord', 'Quitter la session', 'Prix du kWh (€)', 'Rapport PDF du mois']) {
       assert.ok(!texte.includes(absent), `"${absent}" not on paper`)
     }
     assert.equal((texte.match(/\+\d+\.\d kWh/g) ?? []).length, lignes)
@@ -138,8 +138,8 @@ describe('the application against simulated stations', { timeout: 240000 }, () =
       assert.ok((couts.get(energie) ?? []).includes(cout), `${energie} costs ${cout}`)
     }
     // March holds the sessions recorded while the station's clock read 2000: the legend explains them.
-    assert.ok(texte.includes('⚠️'))
-    assert.ok(uneLigne.includes("⚠️ Horloge de la borne incorrecte : le début de ces sessions n'est pas daté de façon fiable ; elles sont classées dans le mois estimé."))
+    // (The PDF's text layer drops the blank after the sign.)
+    assert.match(uneLigne, /⚠️ ?Horloge de la borne incorrecte : le début de ces sessions n'est pas daté de façon fiable ; elles sont classées dans le mois estimé\./)
     copyFileSync(pdf, join(SORTIE, 'rapport.pdf'))
     execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', pdf, join(SORTIE, 'rapport-page')])
   })

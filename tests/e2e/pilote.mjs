@@ -94,7 +94,8 @@ export async function demarrerApplication({ binaire, display, bus, dossier }) {
     env: {
       PATH: process.env.PATH,
       HOME: dossier,
-      LANG: 'fr_FR.UTF-8',
+      // A French desktop by default; ESSAI_LANG=C runs the same path on one that is not.
+      LANG: process.env.ESSAI_LANG ?? 'fr_FR.UTF-8',
       DISPLAY: display,
       XDG_RUNTIME_DIR: dossier,
       QTWEBENGINE_DISABLE_SANDBOX: '1',

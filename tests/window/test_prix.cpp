@@ -18,6 +18,9 @@ QString texte(Banc& banc, const char* selecteur) {
 
 TEST(PrixSaisi, UneVirguleSeLitCommeUnPoint) {
     Banc& banc = Banc::instance();
+    // Keys go to the active window only.
+    ASSERT_TRUE(
+        attendre([&] { return banc.fenetre().isVisible() && banc.fenetre().isActiveWindow(); }));
     ASSERT_TRUE(attendre([&] {
         return banc.js(QStringLiteral("document.querySelector('.btn-main') !== null")).toBool();
     }));
