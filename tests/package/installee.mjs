@@ -3,6 +3,7 @@
 // the dashboard of one. Usage: node --experimental-websocket installee.mjs /usr/bin/<executable>
 import { after, before, describe, test } from 'node:test'
 import assert from 'node:assert/strict'
+import { rmSync } from 'node:fs'
 import { join } from 'node:path'
 import {
   RACINE, demarrerApplication, demarrerStations, demarrerXvfb, dossierTemporaire, fenetres,
@@ -12,11 +13,11 @@ const BINAIRE = process.env.ZELVO_APPLICATION_INSTALLEE
 const DALVEK = '0A:1B:2C:3D:4E:5F'
 
 describe('the installed application', { timeout: 180000 }, () => {
-  let stations, xvfb, app, page, servi
+  let dossier, stations, xvfb, app, page, servi
 
   before(async () => {
     assert.ok(BINAIRE?.startsWith('/usr/bin/'), `an installed executable (${BINAIRE})`)
-    const dossier = dossierTemporaire('zelvo-paquet-')
+    dossier = dossierTemporaire('zelvo-paquet-')
     stations = await demarrerStations(join(RACINE, 'tests/e2e/stations.json'), dossier)
     servi = Object.fromEntries(stations.servi().peripherals.map((p) => [p.address, p]))
     xvfb = await demarrerXvfb()
@@ -29,6 +30,7 @@ describe('the installed application', { timeout: 180000 }, () => {
     await app?.arreter()
     await xvfb?.arreter()
     await stations?.arreter()
+    if (dossier) rmSync(dossier, { recursive: true, force: true })
   })
 
   test('opens its window with its title and the compiled-in page', async () => {
