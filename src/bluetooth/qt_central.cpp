@@ -326,9 +326,9 @@ class Liens {
 
 class QtPeripherique final : public Peripherique {
   public:
-    QtPeripherique(QBluetoothDeviceInfo info, QBluetoothAddress adaptateur,
+    QtPeripherique(const QBluetoothDeviceInfo& info, const QBluetoothAddress& adaptateur,
                    std::shared_ptr<Liens> liens)
-        : info_(std::move(info)), adaptateur_(adaptateur), liens_(std::move(liens)) {}
+        : info_(info), adaptateur_(adaptateur), liens_(std::move(liens)) {}
 
     AdresseBluetooth adresse() const override { return octets_adresse(info_.address()); }
 
@@ -449,7 +449,7 @@ class QtPeripherique final : public Peripherique {
 
 class QtAdaptateur final : public Adaptateur {
   public:
-    QtAdaptateur(QBluetoothAddress adresse, std::shared_ptr<Liens> liens)
+    QtAdaptateur(const QBluetoothAddress& adresse, std::shared_ptr<Liens> liens)
         : adresse_(adresse), liens_(std::move(liens)) {}
 
     QCoro::Task<Resultat<void>> demarrer_scan() override {
