@@ -13,7 +13,8 @@
 namespace {
 
 [[noreturn]] void echec_lancement(const std::string& description) {
-    std::fprintf(stderr, "%s: %s\n", zelvo::TEXTE_ECHEC_LANCEMENT.data(), description.c_str());
+    const std::string ligne = std::string(zelvo::TEXTE_ECHEC_LANCEMENT) + ": " + description + "\n";
+    std::fputs(ligne.c_str(), stderr);
     std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);
 }
@@ -52,7 +53,7 @@ int main(int, char* argv[]) {
     qInstallMessageHandler(messages_qt);
 
     // 7. The event loop, until the window is closed.
-    const int statut = coquille.exec();
+    const int statut = QApplication::exec();
 
     // Closing the window ends the process here. Commands still in flight are dropped without an
     // answer, and the station held in the slot gets no disconnection: tearing the parts down

@@ -86,7 +86,7 @@ void GestionnaireSchema::requestStarted(QWebEngineUrlRequestJob* requete) {
     }
     // The job owns the buffer: it must stay readable until the job is done with it.
     auto* tampon = new QBuffer(requete);
-    tampon->setData(std::move(ressource->octets));
+    tampon->setData(ressource->octets);
     requete->reply(ressource->type, tampon);
 }
 

@@ -49,6 +49,8 @@ class Adaptateur {
   public:
     virtual ~Adaptateur() = default;
     virtual QCoro::Task<Resultat<void>> demarrer_scan() = 0;  // no service filter
+    // A failure the central reported while the scan ran: the scan did not run after all.
+    virtual Resultat<void> bilan_scan() const { return {}; }
     virtual QCoro::Task<Resultat<void>> arreter_scan() = 0;
     virtual QCoro::Task<Resultat<std::vector<std::shared_ptr<Peripherique>>>> peripheriques() = 0;
 };

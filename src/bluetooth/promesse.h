@@ -26,6 +26,7 @@ class Promesse {
         Promesse* p;
         bool await_ready() const { return p->valeur_.has_value(); }
         void await_suspend(std::coroutine_handle<> h) { p->attente_ = h; }
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): resumed once tenir() set it
         T await_resume() { return std::move(*p->valeur_); }
     };
     Attente operator co_await() { return {this}; }

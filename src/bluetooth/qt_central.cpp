@@ -5,6 +5,8 @@
 #include <QLowEnergyController>
 #include <QLowEnergyService>
 #include <QPointer>
+#include <QTimer>
+#include <algorithm>
 #include <map>
 
 #include "promesse.h"
@@ -59,10 +61,55 @@ std::string texte_erreur_service(QLowEnergyService::ServiceError e) {
     }
 }
 
-// The link to one device: its controller, what discovery found, and the open streams. Qt tears a
-// device's link down when any controller of it is destroyed, so connecting the station that is
-// already connected reuses its link instead of opening a second one.
-class LienQt {
+// An outcome that several coroutines may wait for: the first value settles it for all of them.
+class Issue {
+  public:
+    void tenir(Resultat<void> valeur) {
+        if (valeur_) return;
+        valeur_ = std::move(valeur);
+        // A waiter resumed here may drop the last reference to this outcome: walk a copy.
+        auto attentes = std::exchange(attentes_, {});
+        for (auto h : attentes) h.resume();
+    }
+    bool tenue() const { return valeur_.has_value(); }
+    bool reussie() const { return valeur_ && valeur_->has_value(); }
+
+    struct Attente {
+        std::shared_ptr<Issue> issue;
+        bool await_ready() const { return issue->tenue(); }
+        void await_suspend(std::coroutine_handle<> h) { issue->attentes_.push_back(h); }
+        Resultat<void> await_resume() const { return *issue->valeur_; }
+    };
+    static Attente attendre(std::shared_ptr<Issue> issue) { return {std::move(issue)}; }
+
+  private:
+    std::optional<Resultat<void>> valeur_;
+    std::vector<std::coroutine_handle<>> attentes_;
+};
+
+// What ends a step of service discovery besides its own signal: an error of the controller, the
+// link going, or the discovery's time limit. Each also settles the step when it is already so.
+void surveiller_decouverte(QObject& garde, QLowEnergyController* c, QTimer* limite,
+                           const std::shared_ptr<Promesse<Resultat<void>>>& issue) {
+    QObject::connect(c, &QLowEnergyController::errorOccurred, &garde,
+                     [issue, c] { issue->tenir(echec(texte(c->errorString()))); });
+    QObject::connect(c, &QLowEnergyController::disconnected, &garde,
+                     [issue] { issue->tenir(echec("lien interrompu pendant la découverte")); });
+    QObject::connect(limite, &QTimer::timeout, &garde,
+                     [issue] { issue->tenir(echec("délai de découverte dépassé")); });
+    if (c->state() == QLowEnergyController::UnconnectedState) {
+        issue->tenir(echec("lien interrompu pendant la découverte"));
+    } else if (!limite->isActive()) {
+        issue->tenir(echec("délai de découverte dépassé"));
+    }
+}
+
+// The link to one device: its controller, what discovery found, and the open streams. Qt
+// disconnects a device when any of its controllers is destroyed, so a link is destroyed only
+// once its controller is unconnected; `Liens` keeps every other one alive. Connecting and
+// discovering are done once per link, and every connection of the station waits for the same
+// outcome.
+class LienQt : public std::enable_shared_from_this<LienQt> {
   public:
     struct Trouvee {
         std::string uuid;
@@ -70,13 +117,21 @@ class LienQt {
         QLowEnergyCharacteristic qt;
     };
 
-    LienQt(const QBluetoothDeviceInfo& info, const QBluetoothAddress& adaptateur)
-        : controleur_(QLowEnergyController::createCentral(info, adaptateur)) {
-        QObject::connect(controleur_.get(), &QLowEnergyController::disconnected, controleur_.get(),
-                         [this] {
-                             perdu_ = true;
-                             terminer_flux();
+    static std::shared_ptr<LienQt> creer(const QBluetoothDeviceInfo& info,
+                                         const QBluetoothAddress& adaptateur,
+                                         std::chrono::milliseconds delai_decouverte) {
+        auto lien = std::shared_ptr<LienQt>(new LienQt(info, adaptateur, delai_decouverte));
+        auto* c = lien->controleur();
+        QObject::connect(c, &QLowEnergyController::disconnected, c,
+                         [faible = std::weak_ptr<LienQt>(lien)] {
+                             // Held until the streams are ended: a reader resumed there may
+                             // drop every other reference to the link.
+                             if (auto lien = faible.lock()) {
+                                 lien->perdu_ = true;
+                                 lien->terminer_flux();
+                             }
                          });
+        return lien;
     }
 
     ~LienQt() {
@@ -90,51 +145,39 @@ class LienQt {
     bool actif() const {
         return !perdu_ && controleur_->state() != QLowEnergyController::UnconnectedState;
     }
-    bool decouvert() const { return decouvert_; }
+    // A new connection of the station may use this link: it is up or coming up, and its
+    // discovery has not failed.
+    bool utilisable() const {
+        return actif() && !(decouverte_ && decouverte_->tenue() && !decouverte_->reussie());
+    }
     const std::vector<Trouvee>& caracteristiques() const { return caracteristiques_; }
 
     QCoro::Task<Resultat<void>> connecter() {
-        auto* c = controleur_.get();
-        auto issue = Promesse<Resultat<void>>::creer();
-        QObject garde;
-        QObject::connect(c, &QLowEnergyController::connected, &garde,
-                         [issue] { issue->tenir({}); });
-        QObject::connect(c, &QLowEnergyController::errorOccurred, &garde,
-                         [issue, c] { issue->tenir(echec(texte(c->errorString()))); });
-        QObject::connect(c, &QLowEnergyController::disconnected, &garde,
-                         [issue] { issue->tenir(echec("lien interrompu pendant la connexion")); });
-        c->connectToDevice();
-        co_return co_await *issue;
+        auto soi = shared_from_this();
+        if (!connexion_) {
+            connexion_ = std::make_shared<Issue>();
+            auto* c = controleur_.get();
+            auto issue = connexion_;
+            QObject::connect(c, &QLowEnergyController::connected, c, [issue] { issue->tenir({}); });
+            QObject::connect(c, &QLowEnergyController::errorOccurred, c,
+                             [issue, c] { issue->tenir(echec(texte(c->errorString()))); });
+            QObject::connect(c, &QLowEnergyController::disconnected, c, [issue] {
+                issue->tenir(echec("lien interrompu pendant la connexion"));
+            });
+            // Connected already (by another controller of this device): Qt answers at once.
+            c->connectToDevice();
+        }
+        co_return co_await Issue::attendre(connexion_);
     }
 
     QCoro::Task<Resultat<void>> decouvrir() {
-        auto* c = controleur_.get();
-        {
-            auto issue = Promesse<Resultat<void>>::creer();
-            QObject garde;
-            QObject::connect(c, &QLowEnergyController::discoveryFinished, &garde,
-                             [issue] { issue->tenir({}); });
-            QObject::connect(c, &QLowEnergyController::errorOccurred, &garde,
-                             [issue, c] { issue->tenir(echec(texte(c->errorString()))); });
-            QObject::connect(c, &QLowEnergyController::disconnected, &garde,
-                             [issue] { issue->tenir(echec("lien interrompu")); });
-            c->discoverServices();
-            if (auto r = co_await *issue; !r) co_return r;
-        }
-        for (const QBluetoothUuid& uuid : c->services()) {
-            QLowEnergyService* service = c->createServiceObject(uuid, c);
-            if (!service) continue;
-            if (auto r = co_await details(service); !r) co_return r;
-            for (const QLowEnergyCharacteristic& ch : service->characteristics()) {
-                caracteristiques_.push_back({texte_uuid(ch.uuid()), service, ch});
-            }
-            QObject::connect(service, &QLowEnergyService::characteristicChanged, c,
-                             [this](const QLowEnergyCharacteristic& ch, const QByteArray& valeur) {
-                                 distribuer(ch, valeur);
-                             });
-        }
-        decouvert_ = true;
-        co_return Resultat<void>{};
+        auto soi = shared_from_this();
+        if (decouverte_) co_return co_await Issue::attendre(decouverte_);
+        decouverte_ = std::make_shared<Issue>();
+        auto issue = decouverte_;
+        Resultat<void> r = co_await mener_decouverte();
+        issue->tenir(r);
+        co_return r;
     }
 
     std::shared_ptr<FluxNotifications> ouvrir_flux() {
@@ -145,25 +188,86 @@ class LienQt {
     }
 
   private:
-    static QCoro::Task<Resultat<void>> details(QLowEnergyService* service) {
+    LienQt(const QBluetoothDeviceInfo& info, const QBluetoothAddress& adaptateur,
+           std::chrono::milliseconds delai_decouverte)
+        : controleur_(QLowEnergyController::createCentral(info, adaptateur)),
+          delai_decouverte_(delai_decouverte) {}
+
+    // Services, then each one's characteristics. Qt's BlueZ backend reports nothing when the
+    // link drops or the last read of a service's details fails (the service is invalidated or
+    // stays "discovering"): every step also ends on those states and on the time limit.
+    QCoro::Task<Resultat<void>> mener_decouverte() {
+        auto* c = controleur_.get();
+        Possede<QTimer> limite(new QTimer());
+        limite->setSingleShot(true);
+        limite->start(delai_decouverte_);
+        {
+            auto issue = Promesse<Resultat<void>>::creer();
+            QObject garde;
+            QObject::connect(c, &QLowEnergyController::discoveryFinished, &garde,
+                             [issue] { issue->tenir({}); });
+            surveiller_decouverte(garde, c, limite.get(), issue);
+            if (!issue->tenue()) c->discoverServices();
+            if (auto r = co_await *issue; !r) co_return r;
+        }
+        std::vector<Trouvee> trouvees;
+        for (const QBluetoothUuid& uuid : c->services()) {
+            QLowEnergyService* service = c->createServiceObject(uuid, c);
+            if (!service) continue;
+            if (auto r = co_await details(c, service, limite.get()); !r) co_return r;
+            for (const QLowEnergyCharacteristic& ch : service->characteristics()) {
+                trouvees.push_back({texte_uuid(ch.uuid()), service, ch});
+            }
+            QObject::connect(service, &QLowEnergyService::characteristicChanged, c,
+                             [faible = weak_from_this()](const QLowEnergyCharacteristic& ch,
+                                                         const QByteArray& valeur) {
+                                 if (auto lien = faible.lock()) lien->distribuer(ch, valeur);
+                             });
+        }
+        caracteristiques_ = std::move(trouvees);
+        co_return Resultat<void>{};
+    }
+
+    static QCoro::Task<Resultat<void>> details(QLowEnergyController* c, QLowEnergyService* service,
+                                               QTimer* limite) {
         auto issue = Promesse<Resultat<void>>::creer();
         QObject garde;
         QObject::connect(service, &QLowEnergyService::stateChanged, &garde,
                          [issue](QLowEnergyService::ServiceState etat) {
-                             if (etat == QLowEnergyService::RemoteServiceDiscovered)
+                             if (etat == QLowEnergyService::RemoteServiceDiscovered) {
                                  issue->tenir({});
+                             } else if (etat == QLowEnergyService::InvalidService) {
+                                 issue->tenir(echec("service invalidé (lien perdu)"));
+                             }
                          });
         QObject::connect(service, &QLowEnergyService::errorOccurred, &garde,
                          [issue](QLowEnergyService::ServiceError e) {
                              issue->tenir(echec(texte_erreur_service(e)));
                          });
-        service->discoverDetails(QLowEnergyService::FullDiscovery);
+        surveiller_decouverte(garde, c, limite, issue);
+        if (!issue->tenue()) {
+            switch (service->state()) {
+                case QLowEnergyService::RemoteServiceDiscovered:
+                    issue->tenir({});
+                    break;
+                case QLowEnergyService::InvalidService:
+                    issue->tenir(echec("service invalidé (lien perdu)"));
+                    break;
+                case QLowEnergyService::RemoteService:
+                    service->discoverDetails(QLowEnergyService::FullDiscovery);
+                    break;
+                default:  // being discovered: its end comes as a state change
+                    break;
+            }
+        }
         co_return co_await *issue;
     }
 
-    // A dropped link ends every open stream: the exchange waiting on it stops at once.
+    // A dropped link ends every open stream: the exchange waiting on it stops at once. A reader
+    // resumed here may drop the last reference to this link: the list is taken first.
     void terminer_flux() {
-        for (auto& f : flux_) {
+        auto liste = std::exchange(flux_, {});
+        for (auto& f : liste) {
             if (auto flux = f.lock()) flux->terminer();
         }
     }
@@ -179,22 +283,52 @@ class LienQt {
     }
 
     Possede<QLowEnergyController> controleur_;
+    std::chrono::milliseconds delai_decouverte_;
+    std::shared_ptr<Issue> connexion_;
+    std::shared_ptr<Issue> decouverte_;
     std::vector<Trouvee> caracteristiques_;
     std::vector<std::weak_ptr<FluxNotifications>> flux_;
     bool perdu_ = false;
-    bool decouvert_ = false;
 };
 
-// The links of one central, by device address.
-using LiensActifs = std::map<quint64, std::weak_ptr<LienQt>>;
+// Every link of one central, by device address. Destroying a controller that is up would
+// disconnect its device, and the station's rules send a disconnection only for "Quitter la
+// session": a link stays here until `deconnecter` ends it, or until it is down. A station whose
+// discovery failed keeps its link up, and a new attempt opens another link beside it.
+class Liens {
+  public:
+    explicit Liens(std::chrono::milliseconds delai_decouverte)
+        : delai_decouverte_(delai_decouverte) {}
+
+    std::shared_ptr<LienQt> lien(const QBluetoothDeviceInfo& info,
+                                 const QBluetoothAddress& adaptateur) {
+        auto& liste = par_adresse_[info.address().toUInt64()];
+        std::erase_if(liste, [](const auto& l) { return !l->actif(); });
+        if (!liste.empty() && liste.back()->utilisable()) return liste.back();
+        liste.push_back(LienQt::creer(info, adaptateur, delai_decouverte_));
+        return liste.back();
+    }
+
+    // After a disconnection: the links that are down go; destroying them sends nothing.
+    void oublier(const QBluetoothAddress& adresse) {
+        auto it = par_adresse_.find(adresse.toUInt64());
+        if (it == par_adresse_.end()) return;
+        std::erase_if(it->second, [](const auto& l) { return !l->actif(); });
+        if (it->second.empty()) par_adresse_.erase(it);
+    }
+
+  private:
+    std::chrono::milliseconds delai_decouverte_;
+    std::map<quint64, std::vector<std::shared_ptr<LienQt>>> par_adresse_;
+};
 
 // ---------------------------------------------------------------------------------------------
 
 class QtPeripherique final : public Peripherique {
   public:
-    QtPeripherique(QBluetoothDeviceInfo info, QBluetoothAddress adaptateur,
-                   std::shared_ptr<LiensActifs> liens)
-        : info_(std::move(info)), adaptateur_(adaptateur), liens_(std::move(liens)) {}
+    QtPeripherique(const QBluetoothDeviceInfo& info, const QBluetoothAddress& adaptateur,
+                   std::shared_ptr<Liens> liens)
+        : info_(info), adaptateur_(adaptateur), liens_(std::move(liens)) {}
 
     AdresseBluetooth adresse() const override { return octets_adresse(info_.address()); }
 
@@ -213,25 +347,16 @@ class QtPeripherique final : public Peripherique {
     }
 
     QCoro::Task<Resultat<void>> connecter() override {
-        auto& place = (*liens_)[info_.address().toUInt64()];
-        if (auto existant = place.lock(); existant && existant->actif()) {
-            lien_ = std::move(existant);
-            co_return Resultat<void>{};
-        }
-        auto lien = std::make_shared<LienQt>(info_, adaptateur_);
-        auto r = co_await lien->connecter();
-        if (!r) co_return r;
-        (*liens_)[info_.address().toUInt64()] = lien;
-        lien_ = std::move(lien);
-        co_return r;
+        lien_ = liens_->lien(info_, adaptateur_);
+        auto lien = lien_;
+        co_return co_await lien->connecter();
     }
 
     QCoro::Task<Resultat<void>> decouvrir_services() override {
         if (!lien_) co_return echec("périphérique non connecté");
-        if (lien_->decouvert()) co_return Resultat<void>{};
-        co_return co_await lien_->decouvrir();
+        auto lien = lien_;
+        co_return co_await lien->decouvrir();
     }
-
     std::vector<Caracteristique> caracteristiques() const override {
         std::vector<Caracteristique> liste;
         if (!lien_) return liste;
@@ -287,8 +412,12 @@ class QtPeripherique final : public Peripherique {
     }
 
     QCoro::Task<Resultat<void>> deconnecter() override {
-        if (!lien_ || !lien_->actif()) co_return Resultat<void>{};
-        auto* c = lien_->controleur();
+        if (!lien_ || !lien_->actif()) {
+            liens_->oublier(info_.address());
+            co_return Resultat<void>{};
+        }
+        auto lien = lien_;
+        auto* c = lien->controleur();
         auto issue = Promesse<Resultat<void>>::creer();
         QObject garde;
         QObject::connect(c, &QLowEnergyController::disconnected, &garde,
@@ -296,7 +425,9 @@ class QtPeripherique final : public Peripherique {
         QObject::connect(c, &QLowEnergyController::errorOccurred, &garde,
                          [issue, c] { issue->tenir(echec(texte(c->errorString()))); });
         c->disconnectFromDevice();
-        co_return co_await *issue;
+        auto r = co_await *issue;
+        if (r) liens_->oublier(info_.address());
+        co_return r;
     }
 
   private:
@@ -310,7 +441,7 @@ class QtPeripherique final : public Peripherique {
 
     QBluetoothDeviceInfo info_;
     QBluetoothAddress adaptateur_;
-    std::shared_ptr<LiensActifs> liens_;
+    std::shared_ptr<Liens> liens_;
     std::shared_ptr<LienQt> lien_;
 };
 
@@ -318,7 +449,7 @@ class QtPeripherique final : public Peripherique {
 
 class QtAdaptateur final : public Adaptateur {
   public:
-    QtAdaptateur(QBluetoothAddress adresse, std::shared_ptr<LiensActifs> liens)
+    QtAdaptateur(const QBluetoothAddress& adresse, std::shared_ptr<Liens> liens)
         : adresse_(adresse), liens_(std::move(liens)) {}
 
     QCoro::Task<Resultat<void>> demarrer_scan() override {
@@ -332,10 +463,15 @@ class QtAdaptateur final : public Adaptateur {
         co_return Resultat<void>{};
     }
 
+    // A failure reported while scanning means the scan did not run; it would otherwise pass for
+    // an empty neighbourhood.
+    Resultat<void> bilan_scan() const override {
+        if (erreur_) return echec(*erreur_);
+        return {};
+    }
+
     QCoro::Task<Resultat<void>> arreter_scan() override {
         if (!agent_) co_return echec("aucun scan en cours");
-        // A failure while scanning would otherwise pass for an empty neighbourhood.
-        if (erreur_) co_return echec(*erreur_);
         if (agent_->isActive()) agent_->stop();
         co_return Resultat<void>{};
     }
@@ -351,7 +487,7 @@ class QtAdaptateur final : public Adaptateur {
 
   private:
     QBluetoothAddress adresse_;
-    std::shared_ptr<LiensActifs> liens_;
+    std::shared_ptr<Liens> liens_;
     Possede<QBluetoothDeviceDiscoveryAgent> agent_;
     std::optional<std::string> erreur_;
 };
@@ -359,10 +495,11 @@ class QtAdaptateur final : public Adaptateur {
 }  // namespace
 
 struct QtCentral::Etat {
-    std::shared_ptr<LiensActifs> liens = std::make_shared<LiensActifs>();
+    std::shared_ptr<Liens> liens;
 };
 
-QtCentral::QtCentral() : etat_(std::make_unique<Etat>()) {}
+QtCentral::QtCentral(std::chrono::milliseconds delai_decouverte)
+    : etat_(new Etat{std::make_shared<Liens>(delai_decouverte)}) {}
 QtCentral::~QtCentral() = default;
 
 QCoro::Task<Resultat<std::vector<std::shared_ptr<Adaptateur>>>> QtCentral::adaptateurs() {

@@ -2,13 +2,19 @@
 // Create and use it on the station thread: its Qt objects live there.
 #pragma once
 
+#include <chrono>
+
 #include "central.h"
 
 namespace zelvo {
 
 class QtCentral : public Central {
   public:
-    QtCentral();
+    // How long a service discovery may last: Qt's BlueZ backend reports nothing when the last
+    // read of a discovery fails, and the connection would wait for ever.
+    static constexpr std::chrono::milliseconds DELAI_DECOUVERTE{10000};
+
+    explicit QtCentral(std::chrono::milliseconds delai_decouverte = DELAI_DECOUVERTE);
     ~QtCentral() override;
     QCoro::Task<Resultat<std::vector<std::shared_ptr<Adaptateur>>>> adaptateurs() override;
 

@@ -22,6 +22,7 @@ QCoro::Task<Resultat<std::vector<std::shared_ptr<Peripherique>>>> balayer(
     if (auto r = co_await adaptateur->demarrer_scan(); !r)
         co_return echec("Erreur scan : " + r.error());
     co_await QCoro::sleepFor(duree);
+    if (auto r = adaptateur->bilan_scan(); !r) co_return echec("Erreur scan : " + r.error());
     if (auto r = co_await adaptateur->arreter_scan(); !r) {
         co_return echec("Erreur stop scan : " + r.error());
     }

@@ -67,7 +67,8 @@ def publish(conn, scene, log):
     manager.add(root, announce=False)
     if scene.no_adapter:
         return [manager, root]
-    adapter = Adapter(conn, manager, log, scene.adapter_address, scene.adapter_name)
+    adapter = Adapter(conn, manager, log, scene.adapter_address, scene.adapter_name,
+                      scene.adapter_removed_after_ms)
     manager.add(adapter, announce=False)
     for peripheral in scene.peripherals:
         link = Link(peripheral, log) if peripheral.is_station else None

@@ -17,7 +17,9 @@ PERIPHERAL_KEYS = {"address", "name", "rssi", "station", "sessions", "status", "
 CODE_FAULTS = {"no_answer", "split_answer", "bad_crc", "other_characteristic_first"}
 FAULT_KEYS = CODE_FAULTS | {"connect_fail", "connect_delay_ms", "missing_characteristics",
                             "late_answer_ms", "late_answer_codes", "answer_delay_ms",
-                            "drop_at_request", "random_faults"}
+                            "drop_at_request", "drop_at_read", "read_fail", "read_delay_ms",
+                            "random_faults"}
+ADAPTER_KEYS = {"address", "name", "removed_after_ms"}
 
 
 class ScenarioError(ValueError):
@@ -47,6 +49,16 @@ class Faults:
             raise ScenarioError(str(e)) from None
         self.fate = None  # the random fate of the request being answered
         self.log = None  # the simulator's log, once it is open (attach_log)
+        self.drop_at_read = desc.get("drop_at_read")
+        read_fail = desc.get("read_fail", False)
+        if read_fail is True:
+            read_fail = ["all"]
+        self.read_fail = {r.lower() for r in (read_fail or [])}
+        self.read_delay_ms = int(desc.get("read_delay_ms", 0))
+
+    def read_fails(self, uuid):
+        """Whether a read under the characteristic `uuid` (128-bit) is refused."""
+        return "all" in self.read_fail or uuid[4:8] in self.read_fail
 
     def has(self, name, code):
         """Whether the code fault `name` applies to request `code`."""
@@ -136,6 +148,8 @@ class Scenario:
         _check_keys(desc, {"no_adapter", "adapter", "seed", "peripherals", "comment"}, "scenario")
         self.no_adapter = bool(desc.get("no_adapter", False))
         adapter = desc.get("adapter", {})
+        _check_keys(adapter, ADAPTER_KEYS, "adapter")
+        self.adapter_removed_after_ms = adapter.get("removed_after_ms")
         self.adapter_address = adapter.get("address", "00:1A:7D:DA:71:13")
         self.adapter_name = adapter.get("name", "simulateur")
         seed = desc.get("seed", 2025)

@@ -15,9 +15,11 @@ ADVERTISING_MS = 200  # how soon and how often advertising peripherals are seen
 
 
 class Adapter(BluezObject):
-    def __init__(self, conn, manager, log, address, name):
+    def __init__(self, conn, manager, log, address, name, removed_after_ms=None):
         super().__init__(conn, PATH, manager)
         self.log = log
+        self.removed_after_ms = removed_after_ms  # fault: the adapter goes away while discovering
+        self.removed = False
         self.devices = {}  # address -> Device currently published
         self.known = []  # every Device the scenario has, published or not
         self.discovery = {}  # client -> name-owner watch
@@ -62,6 +64,30 @@ class Adapter(BluezObject):
         self.set_props(ADAPTER, Discovering=dbus.Boolean(True))
         if self.timer is None:
             self.timer = GLib.timeout_add(ADVERTISING_MS, self._advertise)
+        if self.removed_after_ms is not None:
+            GLib.timeout_add(self.removed_after_ms, self._remove)
+
+    def _remove(self):
+        """The adapter goes away (unplugged): its devices first, then itself, each announced
+        with InterfacesRemoved as bluetoothd does. It does not come back."""
+        if self.removed:
+            return False
+        self.removed = True
+        for watch in self.discovery.values():
+            watch.cancel()
+        self.discovery.clear()
+        self.filters.clear()
+        if self.timer is not None:
+            GLib.source_remove(self.timer)
+            self.timer = None
+        for device in list(self.devices.values()):
+            device.drop("device removed")
+            self.manager.remove(device)
+        self.devices.clear()
+        self.known.clear()
+        self.manager.remove(self)
+        self.log("adapter_removed")
+        return False
 
     @dbus.service.method(ADAPTER, in_signature="", out_signature="", sender_keyword="sender")
     def StopDiscovery(self, sender=None):

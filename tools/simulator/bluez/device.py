@@ -27,6 +27,8 @@ class Device(BluezObject):
         self.link = link  # the station behind the radio, or None
         self.gatt = []  # GATT objects while connected, parents first
         self.pending = None  # (timer id, reply, error) of a Connect in progress
+        self.reads = 0  # GATT reads since the last Connect
+        self.link_count = 0  # bumped at every connect and disconnect: a late read of an old link fails
         props = {
             "Address": dbus.String(peripheral.address),
             "AddressType": dbus.String(peripheral.address_type),
@@ -75,6 +77,8 @@ class Device(BluezObject):
             self.log("connect_failed", address=self.peripheral.address)
             fail(error("org.bluez.Error.Failed", "le-connection-abort-by-local"))
             return False
+        self.reads = 0
+        self.link_count += 1
         self.set_props(DEVICE, Connected=dbus.Boolean(True))
         self._publish_gatt()
         if self.link:
@@ -98,6 +102,7 @@ class Device(BluezObject):
         """End the link: by request, by a link drop, or because the device is removed."""
         if not self.connected:
             return
+        self.link_count += 1
         if self.link:
             self.link.on_disconnect()
         self.set_props(DEVICE, ServicesResolved=dbus.Boolean(False))
@@ -126,6 +131,39 @@ class Device(BluezObject):
     def CancelPairing(self):
         raise error("org.bluez.Error.DoesNotExist", "Does Not Exist")
 
+    def on_read(self, char, descriptor, value, reply, fail):
+        """A GATT read (Qt reads every descriptor while it discovers a service's details):
+        the faults may drop the link on it, refuse it or answer it late."""
+        faults = self.peripheral.faults
+        address = self.peripheral.address
+        self.reads += 1
+        entry = {"address": address, "uuid": char.uuid, "n": self.reads}
+        if descriptor:
+            entry["descriptor"] = descriptor
+        self.log("read", **entry)
+        if faults.drop_at_read == self.reads:
+            self.log("link_drop", address=address, at_read=self.reads)
+            self.drop("link drop")
+            fail(error("org.bluez.Error.Failed", "Not connected"))
+            return
+        if faults.read_fails(char.uuid):
+            self.log("read_failed", address=address, uuid=char.uuid, reason="read_fail fault")
+            fail(error("org.bluez.Error.Failed", "Operation failed with ATT error: 0x0e"))
+            return
+        if not faults.read_delay_ms:
+            reply(value)
+            return
+        link_count = self.link_count
+
+        def late():
+            if link_count != self.link_count:
+                fail(error("org.bluez.Error.Failed", "Not connected"))
+            else:
+                reply(value)
+            return False  # once
+
+        GLib.timeout_add(faults.read_delay_ms, late)
+
     def characteristic(self, short_uuid):
         wanted = uuid16(short_uuid)
         return next((o for o in self.gatt if isinstance(o, Characteristic) and o.uuid == wanted), None)
@@ -144,7 +182,8 @@ class Device(BluezObject):
             return obj
 
         def char(service, handle, short, flags, value=b"", with_cccd=False):
-            c = add(Characteristic(conn, service, handle, uuid16(short), flags, m, on_write, value, log))
+            c = add(Characteristic(conn, service, handle, uuid16(short), flags, m, on_write, value, log,
+                                   self.on_read))
             if with_cccd:
                 add(Descriptor(conn, c, handle + 2, CCCD, m))
 

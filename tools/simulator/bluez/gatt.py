@@ -18,6 +18,15 @@ def uuid16(short):
     return f"0000{short:04x}-0000-1000-8000-00805f9b34fb"
 
 
+def read(char, descriptor, value, reply, fail):
+    """Answer a read of `char` (or of its descriptor `descriptor`, a UUID) through the
+    characteristic's `on_read` hook when it has one: the device's faults bend reads."""
+    if char.on_read:
+        char.on_read(char, descriptor, value, reply, fail)
+    else:
+        reply(value)
+
+
 class Service(BluezObject):
     def __init__(self, conn, device, handle, uuid, manager):
         super().__init__(conn, f"{device.path}/service{handle:04x}", manager)
@@ -31,13 +40,16 @@ class Service(BluezObject):
 
 
 class Characteristic(BluezObject):
-    """A characteristic; writes of type command reach `on_write(char, value)`."""
+    """A characteristic; writes of type command reach `on_write(char, value)`, reads of it
+    and of its descriptors go through `on_read`."""
 
-    def __init__(self, conn, service, handle, uuid, flags, manager, on_write=None, value=b"", log=None):
+    def __init__(self, conn, service, handle, uuid, flags, manager, on_write=None, value=b"", log=None,
+                 on_read=None):
         super().__init__(conn, f"{service.path}/char{handle:04x}", manager)
         self.uuid = uuid
         self.flags = flags
         self.on_write = on_write
+        self.on_read = on_read  # (char, descriptor uuid or None, value, reply, fail)
         self.log = log
         self.sessions = {}  # sender -> name-owner watch: one notify session per client
         props = {
@@ -71,15 +83,16 @@ class Characteristic(BluezObject):
         self.set_props(CHARACTERISTIC, always=True, Value=ay(value))
         return True
 
-    @dbus.service.method(CHARACTERISTIC, in_signature="a{sv}", out_signature="ay")
-    def ReadValue(self, options):
+    @dbus.service.method(CHARACTERISTIC, in_signature="a{sv}", out_signature="ay",
+                         async_callbacks=("reply", "fail"))
+    def ReadValue(self, options, reply, fail):
         if "read" not in self.flags:
-            raise error("org.bluez.Error.NotPermitted", "Read not permitted")
+            return fail(error("org.bluez.Error.NotPermitted", "Read not permitted"))
         offset = int(options.get("offset", 0))
         value = self.props[CHARACTERISTIC]["Value"]
         if offset > len(value):
-            raise error("org.bluez.Error.InvalidOffset", "Invalid offset")
-        return ay(bytes(value)[offset:])
+            return fail(error("org.bluez.Error.InvalidOffset", "Invalid offset"))
+        read(self, None, ay(bytes(value)[offset:]), reply, fail)
 
     @dbus.service.method(CHARACTERISTIC, in_signature="aya{sv}", out_signature="")
     def WriteValue(self, value, options):
@@ -170,11 +183,12 @@ class Descriptor(BluezObject):
             return bytes([0x01 if self.char.notifying else 0x00, 0x00])
         return bytes(self.props[DESCRIPTOR]["Value"])
 
-    @dbus.service.method(DESCRIPTOR, in_signature="a{sv}", out_signature="ay")
-    def ReadValue(self, options):
+    @dbus.service.method(DESCRIPTOR, in_signature="a{sv}", out_signature="ay",
+                         async_callbacks=("reply", "fail"))
+    def ReadValue(self, options, reply, fail):
         value = self.current()
         self.set_props(DESCRIPTOR, Value=ay(value))
-        return ay(value[int(options.get("offset", 0)):])
+        read(self.char, self.uuid, ay(value[int(options.get("offset", 0)):]), reply, fail)
 
     @dbus.service.method(DESCRIPTOR, in_signature="aya{sv}", out_signature="", sender_keyword="sender")
     def WriteValue(self, value, options, sender=None):

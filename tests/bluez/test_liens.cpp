@@ -1,0 +1,255 @@
+// How long a station's link lives, and connections that must always get an answer, through the
+// Qt Bluetooth central against the simulated stations (liens.json).
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+#include <qcoro/qcorotimer.h>
+
+#include <algorithm>
+
+#include "qt_central.h"
+#include "registre.h"
+#include "simulateur.h"
+#include "trace.h"
+
+namespace zelvo {
+namespace {
+
+using test::Json;
+
+constexpr const char* A = "0A:1B:2C:3D:4F:01";
+constexpr const char* B = "0A:1B:2C:3D:4F:02";
+constexpr const char* LENTE = "0A:1B:2C:3D:4F:03";             // each discovery read takes 2 s
+constexpr const char* LECTURE_RATEE = "0A:1B:2C:3D:4F:04";     // the last discovery read fails
+constexpr const char* COUPE_DECOUVERTE = "0A:1B:2C:3D:4F:05";  // drops at the first read
+constexpr const char* COUPURE = "0A:1B:2C:3D:4F:06";           // drops at its second request
+constexpr const char* DOUBLE = "0A:1B:2C:3D:4F:07";
+
+constexpr const char* PREFIXE_DECOUVERTE = "Erreur découverte services : ";
+
+class LiensTest : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        etat_ = new AppState;
+        // Longer than LENTE's discovery (two reads of 2 s), short enough to wait for.
+        central_ = std::make_shared<QtCentral>(std::chrono::milliseconds(8000));
+        definir_sortie_trace([](std::string_view) {});
+    }
+    static void TearDownTestSuite() {
+        delete etat_;
+        central_.reset();
+        definir_sortie_trace({});
+    }
+
+    static Contexte contexte() {
+        return Contexte{*etat_, Liaison{central_, Delais{std::chrono::milliseconds(1500),
+                                                         std::chrono::milliseconds(1500),
+                                                         std::chrono::milliseconds(2000)}}};
+    }
+
+    static QCoro::Task<Reponse> lancer(const std::string& nom, Json args = Json::object()) {
+        return executer_appel(contexte(), Appel{nom, std::move(args)});
+    }
+    static QCoro::Task<Reponse> lancer_connexion(const char* adresse) {
+        return lancer("cmd_connecter", {{"borneId", adresse}});
+    }
+    static Reponse appeler(const std::string& nom, Json args = Json::object()) {
+        return QCoro::waitFor(lancer(nom, std::move(args)));
+    }
+    static Reponse connecter(const char* adresse) {
+        return QCoro::waitFor(lancer_connexion(adresse));
+    }
+
+    // The soft version names the station that answers.
+    static std::string station_qui_repond() {
+        const Reponse r = appeler("cmd_version");
+        if (!r.ok) return r.texte;
+        return Json::parse(r.texte)["version_soft"].get<std::string>();
+    }
+
+    static bool station_dans_emplacement() {
+        auto tache = [](std::shared_ptr<EmplacementConnexion> c) -> QCoro::Task<bool> {
+            auto garde = co_await c->prendre();
+            co_return garde->has_value();
+        };
+        return QCoro::waitFor(tache(etat_->connexion));
+    }
+
+    static std::size_t marque() { return test::journal().size(); }
+
+    static std::vector<Json> evenements(const std::string& adresse, std::size_t depuis,
+                                        const std::string& evenement) {
+        auto tout = test::journal();
+        std::vector<Json> retenus;
+        for (std::size_t i = depuis; i < tout.size(); ++i) {
+            if (tout[i].value("address", "") == adresse && tout[i]["event"] == evenement) {
+                retenus.push_back(tout[i]);
+            }
+        }
+        return retenus;
+    }
+
+    // Runs the event loop until the simulator logs `evenement` for `adresse` (20 s at most).
+    static bool attendre_evenement(const std::string& adresse, std::size_t depuis,
+                                   const std::string& evenement) {
+        auto tache = [](std::string adresse, std::size_t depuis,
+                        std::string evenement) -> QCoro::Task<bool> {
+            for (int i = 0; i < 1000; ++i) {
+                if (!evenements(adresse, depuis, evenement).empty()) co_return true;
+                co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+            }
+            co_return false;
+        };
+        return QCoro::waitFor(tache(adresse, depuis, evenement));
+    }
+
+    static inline AppState* etat_ = nullptr;
+    static inline std::shared_ptr<Central> central_;
+};
+
+TEST_F(LiensTest, ConnectingAnotherStationSendsNothingToTheFirst) {
+    ASSERT_EQ(connecter(A).texte, "null");
+    const std::size_t avant_b = marque();
+    ASSERT_EQ(connecter(B).texte, "null");
+    EXPECT_EQ(station_qui_repond(), "B-FW 1.0");
+    // A's link is kept: the station is told nothing, not even a disconnection.
+    for (const char* evenement : {"disconnect", "request", "connect"}) {
+        EXPECT_TRUE(evenements(A, avant_b, evenement).empty()) << evenement;
+    }
+
+    // Back to A: its link is still up, so no new connection is made, and it answers.
+    const std::size_t avant_a = marque();
+    ASSERT_EQ(connecter(A).texte, "null");
+    EXPECT_EQ(station_qui_repond(), "A-FW 1.0");
+    EXPECT_TRUE(evenements(A, avant_a, "connect").empty());
+    EXPECT_TRUE(evenements(B, avant_b, "disconnect").empty());
+}
+
+TEST_F(LiensTest, TwoConnectionsAtOnceToOneStationBothSucceed) {
+    const std::size_t avant = marque();
+    auto premiere = lancer_connexion(DOUBLE);
+    auto seconde = lancer_connexion(DOUBLE);
+    const Reponse r1 = QCoro::waitFor(premiere);
+    const Reponse r2 = QCoro::waitFor(seconde);
+    EXPECT_EQ(r1.texte, "null");
+    EXPECT_EQ(r2.texte, "null");
+
+    // One link for both, never dropped; each connection set the clock over it.
+    EXPECT_EQ(evenements(DOUBLE, avant, "connect").size(), 1U);
+    EXPECT_TRUE(evenements(DOUBLE, avant, "disconnect").empty());
+    const auto requetes = evenements(DOUBLE, avant, "request");
+    EXPECT_EQ(std::count_if(requetes.begin(), requetes.end(),
+                            [](const Json& l) { return l["code"] == 0x15; }),
+              2);
+    EXPECT_EQ(appeler("cmd_test_bluetooth").texte, "true");
+    EXPECT_EQ(station_qui_repond(), "DOUBLE-FW");
+}
+
+TEST_F(LiensTest, ConnectionWhileTheSameStationIsStillDiscovering) {
+    // The page allows it: click the slow station, then another, then the slow one again.
+    const std::size_t avant = marque();
+    auto premiere = lancer_connexion(LENTE);
+    ASSERT_TRUE(attendre_evenement(LENTE, avant, "read"));  // discovering now
+    auto autre = lancer_connexion(B);
+    auto seconde = lancer_connexion(LENTE);
+    EXPECT_EQ(QCoro::waitFor(premiere).texte, "null");
+    EXPECT_EQ(QCoro::waitFor(autre).texte, "null");
+    EXPECT_EQ(QCoro::waitFor(seconde).texte, "null");
+
+    // One connection and one discovery (two descriptor reads) served both.
+    EXPECT_EQ(evenements(LENTE, avant, "connect").size(), 1U);
+    EXPECT_EQ(evenements(LENTE, avant, "read").size(), 2U);
+    EXPECT_TRUE(evenements(LENTE, avant, "disconnect").empty());
+    EXPECT_TRUE(evenements(B, avant, "disconnect").empty());
+    EXPECT_EQ(appeler("cmd_test_bluetooth").texte, "true");
+}
+
+TEST_F(LiensTest, FailedDiscoveryAnswersAndKeepsTheSlotWithoutDisconnecting) {
+    ASSERT_EQ(connecter(A).texte, "null");
+    struct Cas {
+        const char* station;
+        std::vector<std::string> textes;  // after the prefix
+        bool lien_reste;                  // the station keeps its link up
+    };
+    for (const Cas& cas : {
+             // Qt reports nothing: the time limit answers.
+             Cas{LECTURE_RATEE, {"délai de découverte dépassé"}, true},
+             // The services are invalidated, then the controller says disconnected.
+             Cas{COUPE_DECOUVERTE,
+                 {"service invalidé (lien perdu)", "lien interrompu pendant la découverte"},
+                 false},
+         }) {
+        SCOPED_TRACE(cas.station);
+        const std::size_t avant = marque();
+        // A second attempt must answer too, and the same way.
+        for (int essai = 0; essai < 2; ++essai) {
+            const Reponse r = connecter(cas.station);
+            EXPECT_FALSE(r.ok);
+            ASSERT_EQ(r.texte.rfind(PREFIXE_DECOUVERTE, 0), 0U) << r.texte;
+            const std::string raison = r.texte.substr(std::string(PREFIXE_DECOUVERTE).size());
+            EXPECT_NE(std::find(cas.textes.begin(), cas.textes.end(), raison), cas.textes.end())
+                << r.texte;
+        }
+        // No disconnection request from the application.
+        for (const Json& l : evenements(cas.station, avant, "disconnect")) {
+            EXPECT_NE(l["reason"], "request");
+        }
+        if (cas.lien_reste) {
+            EXPECT_TRUE(evenements(cas.station, avant, "disconnect").empty());
+            // The second attempt used the link that was still up.
+            EXPECT_EQ(evenements(cas.station, avant, "connect").size(), 1U);
+        }
+        // The slot still holds A, which answers.
+        EXPECT_EQ(station_qui_repond(), "A-FW 1.0");
+    }
+    EXPECT_TRUE(evenements(A, 0, "disconnect").empty());
+}
+
+TEST_F(LiensTest, LinkDropWithADisconnectionQueuedBehindTheExchange) {
+    ASSERT_EQ(connecter(COUPURE).texte, "null");  // request 1: the clock
+    // Request 2 drops the link; the disconnection waits for the exchange, then runs from inside
+    // the end of the link's streams and releases the last hold on the link.
+    auto statut = lancer("cmd_statut");
+    auto deconnexion = lancer("cmd_deconnecter");
+    const Reponse rs = QCoro::waitFor(statut);
+    const Reponse rd = QCoro::waitFor(deconnexion);
+    EXPECT_FALSE(rs.ok);
+    EXPECT_TRUE(rs.texte == "Pas de données reçues" ||
+                rs.texte == "Timeout : pas de réponse de la borne")
+        << rs.texte;
+    EXPECT_EQ(rd.texte, "null");
+    EXPECT_FALSE(station_dans_emplacement());
+
+    // The central goes on: the station connects again (a new link) and answers.
+    ASSERT_EQ(connecter(A).texte, "null");
+    EXPECT_EQ(station_qui_repond(), "A-FW 1.0");
+}
+
+TEST_F(LiensTest, DisconnectionEndsTheKeptLink) {
+    ASSERT_EQ(connecter(B).texte, "null");
+    ASSERT_EQ(connecter(A).texte, "null");
+    const std::size_t avant = marque();
+    EXPECT_EQ(appeler("cmd_deconnecter").texte, "null");
+    const auto fins = evenements(A, avant, "disconnect");
+    ASSERT_EQ(fins.size(), 1U);
+    EXPECT_EQ(fins[0]["reason"], "request");
+    // B, kept since it left the slot, is not the user's station any more and is not touched.
+    EXPECT_TRUE(evenements(B, avant, "disconnect").empty());
+
+    // A connects anew (a real connection this time) and answers.
+    ASSERT_EQ(connecter(A).texte, "null");
+    EXPECT_EQ(evenements(A, avant, "connect").size(), 1U);
+    EXPECT_EQ(station_qui_repond(), "A-FW 1.0");
+}
+
+// A scan whose adapter goes away while it runs (scan_interrompu.json).
+TEST(ScanInterrompu, AnErrorWhileScanningIsTheScansFailure) {
+    AppState etat;
+    Contexte ctx{etat, Liaison{std::make_shared<QtCentral>(), Delais{}}};
+    ctx.liaison.delais.scan = std::chrono::milliseconds(1500);
+    const Reponse r = QCoro::waitFor(executer_appel(ctx, Appel{"cmd_scanner", Json::object()}));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.texte.rfind("Erreur scan : ", 0), 0U) << r.texte;
+}
+
+}  // namespace
+}  // namespace zelvo

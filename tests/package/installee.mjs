@@ -1,0 +1,54 @@
+// The installed application as a user starts it from the menu: its executable on the PATH, a
+// real window under Xvfb, simulated stations on a private D-Bus. It lists the stations and opens
+// the dashboard of one. Usage: node --experimental-websocket installee.mjs /usr/bin/<executable>
+import { after, before, describe, test } from 'node:test'
+import assert from 'node:assert/strict'
+import { rmSync } from 'node:fs'
+import { join } from 'node:path'
+import {
+  RACINE, demarrerApplication, demarrerStations, demarrerXvfb, dossierTemporaire, fenetres,
+} from '../e2e/pilote.mjs'
+
+const BINAIRE = process.env.ZELVO_APPLICATION_INSTALLEE
+const DALVEK = '0A:1B:2C:3D:4E:5F'
+
+describe('the installed application', { timeout: 180000 }, () => {
+  let dossier, stations, xvfb, app, page, servi
+
+  before(async () => {
+    assert.ok(BINAIRE?.startsWith('/usr/bin/'), `an installed executable (${BINAIRE})`)
+    dossier = dossierTemporaire('zelvo-paquet-')
+    stations = await demarrerStations(join(RACINE, 'tests/e2e/stations.json'), dossier)
+    servi = Object.fromEntries(stations.servi().peripherals.map((p) => [p.address, p]))
+    xvfb = await demarrerXvfb()
+    app = await demarrerApplication({ binaire: BINAIRE, display: xvfb.display, bus: stations.env, dossier })
+    page = app.cdp
+    await page.attendre(`document.querySelector('.btn-main') !== null`, 'la page affichée')
+  })
+
+  after(async () => {
+    await app?.arreter()
+    await xvfb?.arreter()
+    await stations?.arreter()
+    if (dossier) rmSync(dossier, { recursive: true, force: true })
+  })
+
+  test('opens its window with its title and the compiled-in page', async () => {
+    assert.ok(fenetres(xvfb.display, app.proc.pid).some((f) => f.nom === 'Zelvo Zoza rapport'))
+  })
+
+  test('lists the stations, then shows the dashboard of one', async () => {
+    await page.evaluer(`document.querySelector('.btn-main').click()`)
+    await page.attendre(`!document.querySelector('.btn-main').disabled && document.querySelectorAll('.borne-card').length > 0`,
+      'les cartes des bornes', 30000)
+    const cartes = await page.evaluer(`[...document.querySelectorAll('.borne-card h3')].map((h) => h.textContent)`)
+    assert.ok(cartes.includes(servi[DALVEK].name), cartes.join(', '))
+
+    await page.evaluer(`[...document.querySelectorAll('.borne-card')].find((c) => c.textContent.includes('${DALVEK}')).click()`)
+    await page.attendre(`document.querySelector('.view-dashboard') !== null`, 'le tableau de bord', 30000)
+    const b = servi[DALVEK]
+    await page.attendre(`document.querySelector('.version-tag')?.textContent.includes('${b.version.version_hard}')`, 'les versions')
+    await page.attendre(`document.querySelectorAll('.history-item').length > 0`, 'les sessions')
+    assert.equal(await page.evaluer(`document.querySelector('.connection-status').textContent.trim()`), b.name)
+  })
+})
