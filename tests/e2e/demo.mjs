@@ -79,7 +79,7 @@ try {
   await page.evaluer(`(() => { const s = document.querySelector('.period-year');
     s.value = '2025'; s.dispatchEvent(new Event('change')) })()`)
   await page.attendre(`document.querySelectorAll('.chart-bar').length === 12`, 'le graphique de l\'année')
-  await page.evaluer(`document.querySelector('.energy-chart').scrollIntoView()`)
+  await page.evaluer(`document.querySelector('.period-chooser').scrollIntoView()`)
   await image()
   photo('6-annee.png')
   const imprimes = new Set(pdfsDans(dossier))
