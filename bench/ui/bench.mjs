@@ -1,5 +1,6 @@
-// Times the dashboard in Chromium: the first rendering of a 255-session history and a switch of the month
-// filter with a price typed (so costs are shown), each up to the next frame with layout done. Prints the figures; asserts nothing.
+// Times the dashboard in Chromium: the first rendering of a 255-session history, a switch of the month
+// filter with a price typed (so costs are shown), and switches to a year and to a range of days (list and
+// energy chart), each up to the next frame with layout done. Prints the figures; asserts nothing.
 // Run from ui/: npm run bench (builds first).
 import { readdirSync, readFileSync } from 'node:fs'
 import { join } from 'node:path'
@@ -60,6 +61,43 @@ async function bascules(page) {
   return { versTous, versMois, entreMois }
 }
 
+// Month → year (every row), year → a range of days, range → month; the chart is redrawn each time.
+async function periodes(page) {
+  // The range's start is typed once; each round then sets its end.
+  await page.evaluate(() => {
+    const du = document.querySelector('.period-du')
+    du.value = '2025-02-01'
+    du.dispatchEvent(new Event('change'))
+  })
+  const versAnnee = [], versPeriode = [], versMois = []
+  for (let i = 0; i < TOURS; i++) {
+    versAnnee.push(
+      await page.evaluate(() =>
+        window.__chrono(() => {
+          const s = document.querySelector('.period-year')
+          s.value = '2025'
+          s.dispatchEvent(new Event('change'))
+        }),
+      ),
+    )
+    versPeriode.push(
+      await page.evaluate(() =>
+        window.__chrono(() => {
+          const au = document.querySelector('.period-au')
+          au.value = '2025-05-31'
+          au.dispatchEvent(new Event('change'))
+        }),
+      ),
+    )
+    versMois.push(
+      await page.evaluate(() =>
+        window.__chrono(() => [...document.querySelectorAll('.filter-pills button')].find((b) => b.textContent === 'mars 2025').click()),
+      ),
+    )
+  }
+  return { versAnnee, versPeriode, versMois }
+}
+
 function tailles() {
   const dossier = join(DIST, 'assets')
   return readdirSync(dossier).map((f) => {
@@ -82,6 +120,11 @@ try {
   await page.fill('#prix', '0.25')
   const lignes = await page.locator('.history-item').count()
   const { versTous, versMois, entreMois } = await bascules(page)
+  const periode = await periodes(page)
+  const lignesPeriode = await page.evaluate(() => {
+    document.querySelector('.period-au').dispatchEvent(new Event('change'))
+    return new Promise((r) => requestAnimationFrame(() => r(document.querySelectorAll('.history-item').length)))
+  })
   const ligne = (titre, mesures) => {
     const travail = mesures.map((m) => m[0])
     const image = mesures.map((m) => m[1])
@@ -95,6 +138,9 @@ try {
   ligne('switch month → "Tous" (255 rows)', versTous)
   ligne('switch "Tous" → a month', versMois)
   ligne('switch month → month', entreMois)
+  ligne('switch month → year 2025 (255 rows, chart of 12 months)', periode.versAnnee)
+  ligne(`switch year → 1 Feb–31 May 2025 (${lignesPeriode} rows, chart of 4 months)`, periode.versPeriode)
+  ligne('switch range → a month', periode.versMois)
   console.log('built assets:')
   for (const t of tailles()) console.log(`  ${t}`)
 } finally {

@@ -1,12 +1,13 @@
 // The demo without a display: the main path walked by itself under Xvfb against the simulated
-// stations, with screenshots of the window and the printed report written into a folder.
+// stations, with screenshots of the window, the printed month and year reports and a CSV export written
+// into a folder.
 //   node --experimental-websocket tests/e2e/demo.mjs APPLICATION FOLDER
-import { copyFileSync, mkdirSync } from 'node:fs'
+import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync } from 'node:fs'
 import { join } from 'node:path'
 import { execFileSync } from 'node:child_process'
 import {
   RACINE, accepterImpression, attendre, capturer, demarrerApplication, demarrerStations,
-  demarrerXvfb, dialogueImpression, dossierTemporaire, fenetres, pdfsDans, texteDuPdf,
+  demarrerXvfb, dialogueImpression, dossierTemporaire, accepterEnregistrement, fenetres, pdfsDans, texteDuPdf,
 } from './pilote.mjs'
 
 const [binaire, sortie] = process.argv.slice(2)
@@ -74,11 +75,35 @@ try {
   copyFileSync(pdf, join(sortie, 'rapport.pdf'))
   execFileSync('pdftoppm', ['-png', '-r', '80', pdf, join(sortie, 'rapport-page')])
 
+  etape('L\'année 2025 : graphique, détail par mois, rapport imprimé')
+  await page.evaluer(`(() => { const s = document.querySelector('.period-year');
+    s.value = '2025'; s.dispatchEvent(new Event('change')) })()`)
+  await page.attendre(`document.querySelectorAll('.chart-bar').length === 12`, 'le graphique de l\'année')
+  await page.evaluer(`document.querySelector('.period-chooser').scrollIntoView()`)
+  await image()
+  photo('6-annee.png')
+  const imprimes = new Set(pdfsDans(dossier))
+  await page.evaluer(`setTimeout(() => document.querySelector('.btn-export').click(), 0)`)
+  await accepterImpression(xvfb.display, app.proc.pid, TITRE)
+  const pdfAnnee = await attendre(() => pdfsDans(dossier).find((f) => !imprimes.has(f)), 'le PDF de l\'année', 60000)
+  await attendre(() => { try { return texteDuPdf(pdfAnnee).includes('CONSOMMATION') } catch { return false } }, 'le PDF écrit')
+  copyFileSync(pdfAnnee, join(sortie, 'rapport-annee.pdf'))
+  execFileSync('pdftoppm', ['-png', '-r', '80', pdfAnnee, join(sortie, 'rapport-annee-page')])
+
+  etape('Exporter CSV (dialogue d\'enregistrement)')
+  const csv = join(sortie, 'sessions-annee-2025.csv')
+  rmSync(csv, { force: true })
+  await page.evaluer(`document.querySelector('.btn-csv').click()`)
+  await accepterEnregistrement(xvfb.display, app.proc.pid, csv)
+  await attendre(() => existsSync(csv) && readFileSync(csv).length > 0, 'le fichier CSV', 30000)
+  await image()
+  photo('7-csv-enregistre.png')
+
   etape('Quitter la session')
   await page.evaluer(`document.querySelector('.btn-logout').click()`)
   await page.attendre(`document.querySelector('.view-scan') !== null && document.getAnimations().length === 0`, 'le sélecteur')
   await image()
-  photo('6-retour.png')
+  photo('8-retour.png')
 } finally {
   await app?.arreter()
   await xvfb.arreter()

@@ -144,6 +144,48 @@ describe('the application against simulated stations', { timeout: 240000 }, () =
     execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', pdf, join(SORTIE, 'rapport-page')])
   })
 
+  test('a year report, printed: the period in its title, subtotals per month, the chart', async () => {
+    await page.evaluer(`(() => { const s = document.querySelector('.period-year');
+      s.value = '2025'; s.dispatchEvent(new Event('change')) })()`)
+    // Month filing as the station's history gives it: the end's month, else the start's, else the month
+    // of the entry before (a station clock that was reset).
+    const parMois = new Map()
+    let porte = ''
+    for (const e of [...servi[DALVEK].historique.entrees].sort((a, b) => a.index - b.index)) {
+      const mois = +e.fin.slice(0, 4) >= 2025 ? e.fin.slice(0, 7) : +e.debut.slice(0, 4) >= 2025 ? e.debut.slice(0, 7) : porte
+      porte = mois
+      const m = parMois.get(mois) ?? { n: 0, centiemes: 0 }
+      m.n++
+      m.centiemes += Math.round(e.energie * 100)
+      parMois.set(mois, m)
+    }
+    const lignes = [...parMois.values()].reduce((t, m) => t + m.n, 0)
+    await page.attendre(`document.querySelectorAll('.history-item').length === ${lignes}`, 'les sessions de l\'année')
+    assert.equal(await page.evaluer(`document.querySelectorAll('.chart-bar').length`), 12)
+
+    const avant = new Set(pdfsDans(dossier))
+    await page.evaluer(`setTimeout(() => document.querySelector('.btn-export').click(), 0)`)
+    await accepterImpression(xvfb.display, app.proc.pid, TITRE)
+    const pdf = await attendre(() => pdfsDans(dossier).find((f) => !avant.has(f)), 'le rapport de l\'année', 60000)
+    await attendre(() => { try { return texteDuPdf(pdf).includes('CONSOMMATION') } catch { return false } }, 'le PDF écrit')
+    assert.match(pdf, /Rapport - Zelvo DALVEK-01 - Année 2025\.pdf$/)
+    const texte = texteDuPdf(pdf)
+    for (const attendu of ['Rapport de charge', 'ZELVO DALVEK-01', 'Année 2025', 'Énergie par mois (kWh)', 'Détail par mois',
+      'COÛT TOTAL ESTIMÉ (0.25€/kWh)', 'comptées dans le mois sous lequel']) {
+      assert.ok(texte.includes(attendu), `"${attendu}" on paper`)
+    }
+    // One subtotal line per month: name, sessions, kWh, cost at 0.25 €/kWh (exact, half away from zero).
+    for (const [mois, { n, centiemes }] of parMois) {
+      const nom = new Intl.DateTimeFormat('fr-FR', { month: 'long', year: 'numeric' }).format(new Date(+mois.slice(0, 4), +mois.slice(5) - 1, 1))
+      const cout = Math.floor((centiemes * 25 + 50) / 100) // cents: centiemes × 0.25, rounded half up
+      const attendu = `${nom[0].toUpperCase()}${nom.slice(1)}\\s+${n}\\s+${(centiemes / 100).toFixed(2)}\\s+${(cout / 100).toFixed(2)}`
+      assert.match(texte, new RegExp(attendu), `subtotal of ${mois}`)
+    }
+    const total = [...parMois.values()].reduce((t, m) => t + m.centiemes, 0)
+    assert.ok(texte.includes(`${(total / 100).toFixed(2)}`), 'total kWh')
+    copyFileSync(pdf, join(SORTIE, 'rapport-annee.pdf'))
+  })
+
   test('leaving the session disconnects the station and shows the picker again', async () => {
     const avant = stations.journal().length
     await page.evaluer(`document.querySelector('.btn-logout').click()`)

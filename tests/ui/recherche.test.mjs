@@ -128,7 +128,8 @@ describe('station picker', () => {
     })
     await page.locator('.history-footer').waitFor()
     const vus = []
-    for (let i = 0; i < 14; i++) {
+    // Enough steps for every control: the period's date fields take one step per part of the date.
+    for (let i = 0; i < 30; i++) {
       await page.keyboard.press('Tab')
       // Past the last control the focus leaves the page for a step.
       if (await page.evaluate(() => document.activeElement === document.body)) continue

@@ -2,8 +2,11 @@
 
 import { nextTick } from 'vue'
 import { invoke } from './bridge.js'
-import { etat } from './etat.js'
-import { titreImpression } from './rapport.js'
+import { etat, filtre, sessionsAffichees, tarification } from './etat.js'
+import { periodeFichier, periodeTitre } from './periodes.js'
+import { texteCsv } from './csv.js'
+import { nomFichierCsv, telecharger } from './telechargement.js'
+import { TEXTES } from './textes.js'
 
 // The bridge rejects with texts; anything else (a programming error) is still shown as text.
 function texteDe(erreur) {
@@ -84,9 +87,19 @@ export async function imprimerRapport() {
   etat.dateEdition = new Date()
   await nextTick()
   const titreGarde = document.title
-  document.title = titreImpression(etat.borneConnectee?.nom, etat.modeFiltre, etat.moisSelectionne)
+  document.title = TEXTES.titreRapport(
+    etat.borneConnectee?.nom || TEXTES.borneSansNom,
+    periodeTitre(filtre.value),
+  )
   window.print()
   setTimeout(() => {
     document.title = titreGarde
   }, 500)
+}
+
+/** Saves the shown sessions as CSV: the window asks where, offering "sessions-{station}-{period}.csv". */
+export function exporterCsv() {
+  const texte = texteCsv(sessionsAffichees.value, tarification.value)
+  const nom = nomFichierCsv(etat.borneConnectee?.nom, periodeFichier(filtre.value))
+  telecharger(texte, nom, 'text/csv;charset=utf-8')
 }

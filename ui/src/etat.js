@@ -3,6 +3,11 @@
 
 import { computed, shallowReactive, watch } from 'vue'
 import * as rapport from './rapport.js'
+import * as periodes from './periodes.js'
+import { coutDesSessions, energieDe, lireListePrix, prixDeSession } from './tarifs.js'
+import { centimes, fois } from './argent.js'
+import { sousTotauxParMois } from './sousTotaux.js'
+import { barresGraphique } from './graphique.js'
 
 // Shallow: every record from the application is replaced whole, never changed in place, so deep
 // tracking of long histories would only cost time.
@@ -31,6 +36,12 @@ export const etat = shallowReactive({
   destinataire: '',
   // The day printed in the report's header, set again when printing.
   dateEdition: new Date(),
+  // A year or a range of days, beside the month and "Tous"; kept like the month.
+  anneeSelectionnee: '',
+  periodeDu: '',
+  periodeAu: '',
+  // The dated price list as typed; like the price, it lives as long as the page.
+  listePrixTexte: '',
 })
 
 export const sessionsEnrichies = computed(() =>
@@ -44,23 +55,65 @@ const sessionsPresentees = computed(() =>
   sessionsEnrichies.value.map((s) => ({ ...s, affichage: rapport.affichageLigne(s) })),
 )
 
+export const anneesDisponibles = computed(() => periodes.anneesDisponibles(sessionsEnrichies.value))
+
+// What the dashboard shows: a month, everything, a year or a range of days.
+export const filtre = computed(() => ({
+  modeFiltre: etat.modeFiltre,
+  moisSelectionne: etat.moisSelectionne,
+  annee: etat.anneeSelectionnee,
+  du: etat.periodeDu,
+  au: etat.periodeAu,
+}))
+
+export const estBilan = computed(() => etat.modeFiltre === 'annee' || etat.modeFiltre === 'periode')
+
+export const erreurPeriode = computed(() =>
+  etat.modeFiltre === 'periode'
+    ? (periodes.lirePeriode(etat.periodeDu, etat.periodeAu).erreur ?? '')
+    : '',
+)
+
 export const sessionsAffichees = computed(() =>
-  rapport.sessionsAffichees(sessionsPresentees.value, etat.modeFiltre, etat.moisSelectionne),
+  periodes.sessionsDuFiltre(sessionsPresentees.value, filtre.value),
+)
+
+export const listePrix = computed(() => lireListePrix(etat.listePrixTexte))
+
+// How sessions are costed: the dated list when it holds a price, else the single price.
+export const tarification = computed(() => ({ tarifs: listePrix.value.tarifs, prix: etat.prixKwh }))
+
+export const avecListePrix = computed(() => listePrix.value.tarifs.length > 0)
+
+export const coutPeriode = computed(() =>
+  coutDesSessions(sessionsAffichees.value, tarification.value),
+)
+
+export const barres = computed(() => barresGraphique(sessionsEnrichies.value, filtre.value))
+
+export const sousTotaux = computed(() =>
+  estBilan.value ? sousTotauxParMois(sessionsAffichees.value, tarification.value) : [],
 )
 
 export const totalKwh = computed(() => rapport.totalKwh(sessionsAffichees.value))
 
-// In whole cents (a BigInt).
-export const coutTotal = computed(() => rapport.coutTotal(totalKwh.value, etat.prixKwh))
+// A cost is shown with the dated list, or with the single price above 0 when no list is kept.
+export const chiffre = computed(() => avecListePrix.value || rapport.aUnPrix(etat.prixKwh))
 
-// Each row's cost, in cents and as text, made once per history and price: switching the filter only
-// picks them.
+// In whole cents (a BigInt): each shown session's exact energy at its price, rounded once. With the single
+// price this is the total energy times the price.
+export const coutTotal = computed(() => coutPeriode.value.centimes)
+
+// Each row's cost, in cents and as text, made once per history and prices: switching the filter only
+// picks them. A session with no price in force has none.
 const coutsParCle = computed(() => {
   const couts = new Map()
-  if (!rapport.aUnPrix(etat.prixKwh)) return couts
+  if (!chiffre.value) return couts
   for (const s of sessionsEnrichies.value) {
-    const centimes = rapport.coutLigne(s, etat.prixKwh)
-    couts.set(s.cle, { centimes, texte: rapport.texteEuros(centimes) })
+    const prix = prixDeSession(s, tarification.value)
+    if (!prix) continue
+    const c = centimes(fois(energieDe(s), prix))
+    couts.set(s.cle, { centimes: c, texte: rapport.texteEuros(c) })
   }
   return couts
 })
@@ -71,9 +124,12 @@ export function texteCoutLigne(session) {
 
 // The rows' rounded amounts do not add up to the total cost: a line on paper says why.
 export const noteArrondi = computed(() => {
-  if (!rapport.aUnPrix(etat.prixKwh)) return false
+  if (!chiffre.value) return false
   const couts = coutsParCle.value
-  const sommeLignes = sessionsAffichees.value.reduce((t, s) => t + couts.get(s.cle).centimes, 0n)
+  const sommeLignes = sessionsAffichees.value.reduce(
+    (t, s) => t + (couts.get(s.cle)?.centimes ?? 0n),
+    0n,
+  )
   return sommeLignes !== coutTotal.value
 })
 

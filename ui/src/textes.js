@@ -72,6 +72,52 @@ export const TEXTES = Object.freeze({
   borneSansNom: 'Borne',
   periodeComplete: 'Complet',
 
+  // Periods, chart, CSV, price list
+  annee: (a) => `Année ${a}`,
+  duAu: (du, au) => `Du ${du} au ${au}`,
+  choixAnnee: 'Année',
+  choixAnneeVide: 'Année…',
+  periodeDu: 'Du',
+  periodeAu: 'au',
+  periodeIncomplete: 'Choisissez la date de début et la date de fin de la période.',
+  periodeInversee:
+    'Période impossible : la date de fin précède la date de début. Choisissez une fin le même jour que le début ou après.',
+  periodeFichierComplet: 'complet',
+  graphiqueTitre: 'Énergie par mois (kWh)',
+  sousTotaux: 'Détail par mois',
+  colonneMois: 'Mois',
+  colonneSessions: 'Sessions',
+  colonneKwh: 'Énergie (kWh)',
+  colonneCout: 'Coût (€)',
+  noteDatesEstimees:
+    '⚠️ Les sessions à date estimée sont comptées dans le mois sous lequel elles sont classées (au 1er jour de ce mois).',
+  exporterCsv: 'Exporter CSV',
+  csvIndex: 'N°',
+  csvDateDebut: 'Date de début',
+  csvHeureDebut: 'Heure de début',
+  csvDateFin: 'Date de fin',
+  csvHeureFin: 'Heure de fin',
+  csvDuree: 'Durée (min)',
+  csvEnergie: 'Énergie (kWh)',
+  csvCout: 'Coût (€)',
+  csvDateEstimee: 'Date estimée',
+  oui: 'oui',
+  non: 'non',
+  listePrix: 'Prix datés (un par ligne) :',
+  listePrixExemple: 'à partir du 1 février 2025 : 0.2016 €/kWh',
+  ligneTarifIllisible: (n) =>
+    `Ligne ${n} illisible : écrivez par exemple « à partir du 1 février 2025 : 0.2016 €/kWh ».`,
+  ligneTarifDouble: (n, jour) => `Ligne ${n} : le ${jour} a déjà un prix.`,
+  coutTotalPrixDates: 'COÛT TOTAL ESTIMÉ (prix datés)',
+  prixUtilises: 'Prix appliqués',
+  prixUtilise: (jour, prix) => `À partir du ${jour} : ${prix} €/kWh`,
+  detailPrixUtilise: (sessions, kwh) =>
+    ` — ${sessions} ${sessions > 1 ? 'sessions' : 'session'}, ${kwh} kWh`,
+  notePrixDatesEstimees:
+    '⚠️ Une session à date estimée est chiffrée au prix en vigueur le 1er jour du mois sous lequel elle est classée.',
+  sessionsSansPrix: (n, jour) =>
+    `${n} ${n > 1 ? 'sessions antérieures' : 'session antérieure'} au ${jour} : aucun prix en vigueur, ${n > 1 ? 'elles ne sont pas comptées' : "elle n'est pas comptée"} dans le coût.`,
+
   // Bridge
   horsApplication:
     "Application indisponible : cette page doit être ouverte dans l'Éditeur de rapport.",

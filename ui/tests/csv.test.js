@@ -1,0 +1,91 @@
+// The CSV file: byte-order mark, separator, decimal commas, quoting, formula injection, columns, name.
+import { describe, expect, it } from 'vitest'
+import { sessionsEnrichies } from '../src/rapport.js'
+import { champ, texteCsv } from '../src/csv.js'
+import { lireListePrix } from '../src/tarifs.js'
+import { nomFichierCsv, partieDeNom } from '../src/telechargement.js'
+
+const MAINTENANT = new Date(Date.UTC(2026, 0, 31, 12, 0, 0))
+const entree = (index, debut, fin, energie) => ({ index, debut, fin, energie })
+
+const SESSIONS = sessionsEnrichies(
+  [
+    entree(1, '2025-03-05 14:30:00', '2025-03-05 16:45:30', 16.34),
+    entree(2, '2000-01-01 00:03:00', '2025-03-06 10:00:00', 2.5),
+    entree(3, '2025-03-07 10:00:00', 'invalide([00, 3C])', 7.096),
+    entree(4, '=HYPERLINK("http://x";"y")', '2025-03-08 10:00:00', 1),
+  ],
+  MAINTENANT,
+)
+
+const lignes = (texte) => texte.slice(1).split('\r\n')
+
+describe('the CSV file', () => {
+  it('starts with the byte-order mark, one header row, CRLF line ends, no cost column without a price', () => {
+    const texte = texteCsv(SESSIONS, { tarifs: [], prix: null })
+    expect(texte.charCodeAt(0)).toBe(0xfeff)
+    expect(new TextEncoder().encode(texte).slice(0, 3)).toEqual(new Uint8Array([0xef, 0xbb, 0xbf]))
+    expect(texte.endsWith('\r\n')).toBe(true)
+    expect(lignes(texte)).toEqual([
+      'N°;Date de début;Heure de début;Date de fin;Heure de fin;Durée (min);Énergie (kWh);Date estimée',
+      '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;non',
+      '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;oui',
+      '3;07/03/2025;10:00;invalide([00, 3C]);;;7,096;non',
+      `4;"'=HYPERLINK(""http://x"";""y"")";;08/03/2025;10:00;;1;oui`,
+      '',
+    ])
+  })
+
+  it('adds the cost after the energy when priced, exact to the cent, empty where no price is in force', () => {
+    const avecPrix = lignes(texteCsv(SESSIONS.slice(0, 2), { tarifs: [], prix: 0.25 }))
+    expect(avecPrix.slice(0, 3)).toEqual([
+      'N°;Date de début;Heure de début;Date de fin;Heure de fin;Durée (min);Énergie (kWh);Coût (€);Date estimée',
+      '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;4,09;non',
+      '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;0,63;oui',
+    ])
+    const { tarifs } = lireListePrix('à partir du 6 mars 2025 : 0.30')
+    expect(lignes(texteCsv(SESSIONS.slice(0, 2), { tarifs })).slice(1, 3)).toEqual([
+      '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;;non', // before the first date
+      '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;;oui', // estimated: counted on 1 March
+    ])
+  })
+
+  it.each([
+    ['=1+2', "'=1+2"],
+    ['+33 6 12', "'+33 6 12"],
+    ['-2', "'-2"],
+    ['@SUM(A1)', "'@SUM(A1)"],
+    ['\tcmd', "'\tcmd"],
+    ['\rcmd', `"'\rcmd"`],
+    ['a;b', '"a;b"'],
+    ['dit "oui"', '"dit ""oui"""'],
+    ['deux\nlignes', '"deux\nlignes"'],
+    ['a=b', 'a=b'],
+    ['', ''],
+    [null, ''],
+    [12, '12'],
+  ])('writes the field %j as %j', (valeur, attendu) => {
+    expect(champ(valeur)).toBe(attendu)
+  })
+})
+
+describe('the suggested file name', () => {
+  it.each([
+    ['Garage', '2025-03', 'sessions-Garage-2025-03.csv'],
+    ['Zelvo DALVEK-01', '2025', 'sessions-Zelvo DALVEK-01-2025.csv'],
+    ['../../etc/passwd', 'complet', 'sessions-_.._etc_passwd-complet.csv'],
+    ['C:\\borne*?"<>|', '2025', 'sessions-C__borne______-2025.csv'],
+    ['  .garage.  ', '2025', 'sessions-garage-2025.csv'],
+    ['a\u202Evsc.exe', '2025', 'sessions-a_vsc.exe-2025.csv'],
+    ['ligne\nsuivante\ttab', '2025', 'sessions-ligne suivante tab-2025.csv'],
+    ['', '2025-03-01_2025-04-15', 'sessions-Borne-2025-03-01_2025-04-15.csv'],
+    [null, 'complet', 'sessions-Borne-complet.csv'],
+    ['...', '2025', 'sessions-Borne-2025.csv'],
+  ])('%j, %s → %s', (nom, periode, attendu) => {
+    expect(nomFichierCsv(nom, periode)).toBe(attendu)
+  })
+
+  it('keeps a long name to 60 characters', () => {
+    expect([...partieDeNom('é'.repeat(100))]).toHaveLength(60)
+  })
+})

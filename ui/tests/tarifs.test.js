@@ -1,0 +1,137 @@
+// Dated prices: reading the typed list, the price in force for each session, and the cost it gives.
+import { describe, expect, it } from 'vitest'
+import { texteCentimes, texteArrondi } from '../src/argent.js'
+import { sessionsEnrichies } from '../src/rapport.js'
+import {
+  coutDesSessions,
+  lireListePrix,
+  prixDeSession,
+  tarifEnVigueur,
+  textePrixUtilise,
+} from '../src/tarifs.js'
+
+const MAINTENANT = new Date(Date.UTC(2026, 0, 31, 12, 0, 0))
+const entree = (index, debut, fin, energie) => ({ index, debut, fin, energie })
+
+const LISTE = `à partir du 1 août 2025 : 0,2516 €/kWh
+
+À partir du 1er février 2025 : 0.2016 €/kWh`
+
+describe('reading the list', () => {
+  it('reads dated prices in any order, with a dot or a comma, and sorts them by date', () => {
+    const { tarifs, erreurs } = lireListePrix(LISTE)
+    expect(erreurs).toEqual([])
+    expect(tarifs.map((t) => [t.depuis, t.prixTexte])).toEqual([
+      ['2025-02-01', '0.2016'],
+      ['2025-08-01', '0.2516'],
+    ])
+    expect(tarifs.map(textePrixUtilise)).toEqual([
+      'À partir du 1 février 2025 : 0.2016 €/kWh',
+      'À partir du 1 août 2025 : 0.2516 €/kWh',
+    ])
+  })
+
+  it.each([
+    ['a partir du 1 fevrier 2025 : 0.2016', '2025-02-01', '0.2016'],
+    ['À PARTIR DU 15 DÉCEMBRE 2025 : 0,25 €', '2025-12-15', '0.25'],
+    ['à partir du 01/02/2026 : .3€/kWh', '2026-02-01', '0.3'],
+    ['à partir du 2026-03-01 : 0 €/kWh', '2026-03-01', '0'],
+    ['  à partir du 29 février 2024 :0.19 €/kWh  ', '2024-02-29', '0.19'],
+  ])('reads %j', (ligne, depuis, prix) => {
+    const { tarifs, erreurs } = lireListePrix(ligne)
+    expect(erreurs).toEqual([])
+    expect(tarifs.map((t) => [t.depuis, t.prixTexte])).toEqual([[depuis, prix]])
+  })
+
+  it.each([
+    ['à partir du 30 février 2025 : 0.2'],
+    ['à partir du 1 frévrier 2025 : 0.2'],
+    ['à partir du 1 février 2025 : -0.2 €/kWh'],
+    ['à partir du 1 février 2025 : 1e-1'],
+    ['à partir du 1 février 2025 : 0,2,1'],
+    ['à partir du 1 février 2025'],
+    ['0.2016 €/kWh'],
+    ['depuis le 1 février 2025 : 0.2'],
+    ['à partir du 1 février 2025 : 0.2 $'],
+  ])('refuses %j with the line number and an example', (ligne) => {
+    const { tarifs, erreurs } = lireListePrix(`\n${ligne}`)
+    expect(tarifs).toEqual([])
+    expect(erreurs).toEqual([
+      'Ligne 2 illisible : écrivez par exemple « à partir du 1 février 2025 : 0.2016 €/kWh ».',
+    ])
+  })
+
+  it('refuses a second price for the same day', () => {
+    const { tarifs, erreurs } = lireListePrix(
+      'à partir du 1 février 2025 : 0.2\nà partir du 01/02/2025 : 0.3',
+    )
+    expect(tarifs.map((t) => t.prixTexte)).toEqual(['0.2'])
+    expect(erreurs).toEqual(['Ligne 2 : le 1 février 2025 a déjà un prix.'])
+  })
+})
+
+describe('the price in force for each session', () => {
+  const { tarifs } = lireListePrix(LISTE)
+  const sessions = sessionsEnrichies(
+    [
+      entree(0, '2025-01-31 10:00:00', '2025-01-31 11:00:00', 10), // before the list
+      entree(1, '2025-01-31 23:00:00', '2025-02-01 01:00:00', 10), // ends on the change day
+      entree(2, '2025-02-01 00:00:00', '2025-02-01 01:00:00', 10), // the change day
+      entree(3, '2025-07-31 23:59:00', '2025-07-31 23:59:59', 10), // the day before the next change
+      entree(4, '2000-01-01 00:00:00', '2025-08-20 10:00:00', 10), // ⚠️ filed under August
+      entree(5, '2025-08-01 08:00:00', '2025-08-01 09:00:00', 16.34),
+      entree(6, '2000-01-01 00:00:00', '2000-01-01 01:00:00', 10), // ⚠️ carried: August
+    ],
+    MAINTENANT,
+  )
+
+  it.each([
+    [0, null],
+    [1, '0.2016'],
+    [2, '0.2016'],
+    [3, '0.2016'],
+    [4, '0.2516'],
+    [5, '0.2516'],
+    [6, '0.2516'],
+  ])('session %i is costed at %j', (i, prix) => {
+    const p = prixDeSession(sessions[i], { tarifs, prix: 0.1 })
+    expect(p && texteArrondi(p, p.e)).toBe(prix)
+  })
+
+  it('takes the price of the first day of its month for an estimated session', () => {
+    const { tarifs: milieu } = lireListePrix(
+      'à partir du 1 août 2025 : 0.25\nà partir du 15 août 2025 : 0.30',
+    )
+    // Its end is on 20 August, but its start is not dated: it counts on 1 August.
+    expect(tarifEnVigueur(milieu, '2025-08-20').prixTexte).toBe('0.30')
+    expect(texteArrondi(prixDeSession(sessions[4], { tarifs: milieu }), 2)).toBe('0.25')
+  })
+
+  it('costs each session at its own price, exactly, and lists the prices used', () => {
+    const cout = coutDesSessions(sessions, { tarifs })
+    // 30 kWh × 0.2016 + 36.34 kWh × 0.2516 = 6.048 + 9.143144 = 15.191144
+    expect(texteCentimes(cout.centimes)).toBe('15.19')
+    expect(cout.sansPrix).toBe(1)
+    expect(cout.prixUtilises.map((u) => [u.depuis, u.sessions, texteArrondi(u.kwh, 2)])).toEqual([
+      ['2025-02-01', 3, '30.00'],
+      ['2025-08-01', 3, '36.34'],
+    ])
+    expect(cout.prixUtilises.map(textePrixUtilise)).toEqual([
+      'À partir du 1 février 2025 : 0.2016 €/kWh — 3 sessions, 30.00 kWh',
+      'À partir du 1 août 2025 : 0.2516 €/kWh — 3 sessions, 36.34 kWh',
+    ])
+  })
+
+  it('keeps the single price when no list is kept', () => {
+    expect(texteArrondi(prixDeSession(sessions[0], { tarifs: [], prix: 0.25 }), 2)).toBe('0.25')
+    expect(prixDeSession(sessions[0], { tarifs: [], prix: 0 })).toBeNull()
+    expect(prixDeSession(sessions[0], { tarifs: [], prix: null })).toBeNull()
+    // 16.34 kWh at 0.25 is 4.085, rounded up to 4.09 (a binary product gives 4.08)
+    const cout = coutDesSessions([sessions[5]], { tarifs: [], prix: 0.25 })
+    expect([texteCentimes(cout.centimes), cout.sansPrix, cout.prixUtilises]).toEqual([
+      '4.09',
+      0,
+      [],
+    ])
+  })
+})
