@@ -144,15 +144,14 @@ TEST_F(CmdCharge, LaReponseDeLAutreChargeNEstPasLaSienne) {
 }
 
 TEST_F(CmdCharge, UnStatutTardifNeRepondPasALaCharge) {
-    // The status answer comes after its time limit, while the charge request waits; the station
-    // refuses the charge. Taking the status as the charge's answer would read its first byte (1)
-    // as accepted, and leave the refusal to spoil the next status.
+    // The status answer comes after its time limit, once the charge request is written; then the
+    // station refuses the charge. Taking the status as the charge's answer would read its first
+    // byte (1) as accepted, and leave the refusal to spoil the next status.
     Octets donnees = donnees_statut_exemple();
     donnees[0] = 0x01;
     const Octets statut = trame_borne(0x10, donnees);
-    brancher(sequence({{reponse(statut, DELAIS_COURTS.reponse + 30ms)},
-                       {reponse(trame_borne(0x12, {0x00}), 60ms)},
-                       {reponse(statut)}}));
+    brancher(sequence(
+        {{}, {reponse(statut), reponse(trame_borne(0x12, {0x00}), 5ms)}, {reponse(statut)}}));
 
     EXPECT_EQ(appeler("cmd_statut").texte, "Timeout : pas de réponse de la borne");
     EXPECT_EQ(appeler("cmd_demarrer_charge").texte, "false");
