@@ -53,6 +53,8 @@ TEST_F(SousLocaleFrancaise, FormesDesNombres) {
     for (const auto& c : cas) {
         SCOPED_TRACE(c.trace);
         EXPECT_EQ(json_float(c.valeur).dump(), c.json);
+        // what the page sends is read back the same (the bridge parses its arguments)
+        EXPECT_EQ(Json::parse(c.json).dump(), c.json);
         EXPECT_EQ(texte_float(c.valeur), c.trace);
         EXPECT_EQ(texte_deux_decimales(c.valeur), c.deux_decimales);
     }
