@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include "trace.h"
+#include "trame.h"
+
 namespace zelvo {
 
 namespace {
@@ -128,12 +131,21 @@ QCoro::Task<Resultat<Octets>> echanger_trame(Liaison liaison,
         co_return echec("Erreur écriture : " + r.error());
     }
     const auto echeance = Horloge::now() + liaison.delais.reponse;
+    // Requests are whole frames; 0 (no request uses it) if one were too short to hold a code.
+    const std::uint8_t code_requete = requete.size() > 2 ? requete[2] : 0;
 
     for (;;) {
         const auto reste = std::chrono::ceil<std::chrono::milliseconds>(echeance - Horloge::now());
         Lecture lecture = co_await (*flux)->lire(reste);
         if (auto* n = std::get_if<Notification>(&lecture)) {
             if (n->uuid != UUID_NOTIFICATION) continue;  // another characteristic: keep waiting
+            // A late answer to an earlier request (one whose time ran out) is not this one's:
+            // taking it would make a refused charge read as the status that came late.
+            if (repond_a_une_autre_requete(code_requete, n->valeur)) {
+                tracer("⚠️ Réponse à une autre requête ignorée (CMD 0x" +
+                       hex2(code_trame(n->valeur)) + ") : " + liste_octets(n->valeur));
+                continue;
+            }
             co_return std::move(n->valeur);
         }
         if (std::holds_alternative<FinDeFlux>(lecture)) co_return echec("Pas de données reçues");

@@ -24,7 +24,8 @@ QCoro::Task<Resultat<void>> connecter_borne(Liaison liaison, std::string id,
 QCoro::Task<Resultat<void>> deconnecter_borne(std::shared_ptr<EmplacementConnexion> connexion);
 
 // Holds the slot's lock from before the characteristics are looked up until the answer, the
-// time limit or a failure; the time limit counts from the end of the write.
+// time limit or a failure; the time limit counts from the end of the write. A well-formed answer
+// to another request of the code table is skipped (one trace line) under the same time limit.
 QCoro::Task<Resultat<Octets>> echanger_trame(Liaison liaison,
                                              std::shared_ptr<EmplacementConnexion> connexion,
                                              Octets requete);

@@ -1,6 +1,4 @@
 // Reading the station: status, versions and the paged charge history.
-#include <cstdio>
-
 #include "commandes.h"
 #include "trace.h"
 #include "trame.h"
@@ -11,12 +9,6 @@ namespace {
 
 std::string mauvaise_reponse(std::uint8_t code_recu) {
     return "Mauvaise réponse CMD: 0x" + hex2(code_recu);
-}
-
-std::string texte_energie(float energie) {
-    char texte[48];
-    std::snprintf(texte, sizeof texte, "%.2f", static_cast<double>(energie));
-    return texte;
 }
 
 }  // namespace
@@ -94,7 +86,7 @@ QCoro::Task<Resultat<HistoriqueBorne>> cmd_historique(Contexte ctx) {
         }
         for (auto& e : page.entrees) {
             tracer("  Entrée | index=" + std::to_string(e.index) + " | début=" + e.debut +
-                   " | fin=" + e.fin + " | énergie=" + texte_energie(e.energie) + " kWh");
+                   " | fin=" + e.fin + " | énergie=" + texte_deux_decimales(e.energie) + " kWh");
             historique.entrees.push_back(std::move(e));
         }
         if (page.tronquee_a) {

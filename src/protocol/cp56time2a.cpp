@@ -1,11 +1,25 @@
 #include "cp56time2a.h"
 
-#include <cstdio>
+#include <charconv>
 #include <ctime>
+#include <utility>
 
 #include "octets.h"
 
 namespace zelvo {
+
+namespace {
+
+// A non-negative number in decimal, zeros in front up to `largeur` digits.
+void ajouter_chiffres(std::string& texte, int valeur, int largeur) {
+    std::array<char, 16> chiffres{};
+    const auto fin = std::to_chars(chiffres.data(), chiffres.data() + chiffres.size(), valeur).ptr;
+    const auto n = static_cast<int>(fin - chiffres.data());
+    if (n < largeur) texte.append(static_cast<std::size_t>(largeur - n), '0');
+    texte.append(chiffres.data(), fin);
+}
+
+}  // namespace
 
 HeureLocale heure_locale_actuelle() {
     const std::time_t maintenant = std::time(nullptr);
@@ -47,9 +61,14 @@ std::string formater_cp56time2a(std::span<const std::uint8_t> b) {
     if (minute >= 60 || heure >= 24 || jour == 0 || mois == 0 || mois > 12) {
         return "invalide(" + liste_octets(b) + ")";
     }
-    char texte[32];
-    std::snprintf(texte, sizeof texte, "%04d-%02d-%02d %02d:%02d:%02d", annee, mois, jour, heure,
-                  minute, seconde);
+    std::string texte;
+    texte.reserve(19);
+    ajouter_chiffres(texte, annee, 4);
+    for (auto [separateur, valeur] :
+         {std::pair{'-', mois}, {'-', jour}, {' ', heure}, {':', minute}, {':', seconde}}) {
+        texte += separateur;
+        ajouter_chiffres(texte, valeur, 2);
+    }
     return texte;
 }
 

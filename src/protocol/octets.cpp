@@ -32,9 +32,19 @@ std::string liste_octets(std::span<const std::uint8_t> octets) {
 }
 
 std::string texte_float(float valeur) {
-    std::array<char, 32> tampon{};
-    auto [fin, erreur] = std::to_chars(tampon.data(), tampon.data() + tampon.size(), valeur);
-    (void)erreur;  // 32 characters always hold a float
+    // Fixed notation: the plain shortest form would write 100000 as 1e+05.
+    std::array<char, 64> tampon{};
+    auto [fin, erreur] = std::to_chars(tampon.data(), tampon.data() + tampon.size(), valeur,
+                                       std::chars_format::fixed);
+    (void)erreur;  // 64 characters hold any float in fixed notation (at most 39 digits and a sign)
+    return {tampon.data(), fin};
+}
+
+std::string texte_deux_decimales(double valeur) {
+    std::array<char, 400> tampon{};
+    auto [fin, erreur] = std::to_chars(tampon.data(), tampon.data() + tampon.size(), valeur,
+                                       std::chars_format::fixed, 2);
+    (void)erreur;  // 400 characters hold any double with two decimals (at most 309 digits)
     return {tampon.data(), fin};
 }
 

@@ -19,7 +19,12 @@ std::string hex2(std::uint8_t valeur);
 // Four upper-case hexadecimal digits (0x4B37 -> "4B37").
 std::string hex4(std::uint16_t valeur);
 
-// Shortest text that reads back as the same 32-bit float, no forced fraction (230, 229.8, -40).
+// Shortest text that reads back as the same 32-bit float, no forced fraction and never an
+// exponent (230, 229.8, -40, 100000). Independent of the C locale, as every number text here.
 std::string texte_float(float valeur);
+
+// Two decimals, rounded, never an exponent (12.34, 0.01, 100000.00): what printf("%.2f") gives
+// in the C locale, whatever the process locale.
+std::string texte_deux_decimales(double valeur);
 
 }  // namespace zelvo

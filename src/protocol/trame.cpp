@@ -1,5 +1,6 @@
 #include "trame.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -96,15 +97,41 @@ Octets construire_trame(std::uint8_t code_commande, std::span<const std::uint8_t
     return trame;
 }
 
+namespace {
+
+bool forme_valide(std::span<const std::uint8_t> trame) {
+    const std::size_t n = trame.size();
+    return n >= 5 && trame[0] == OCTET_DEBUT && trame[n - 1] == OCTET_FIN &&
+           n == static_cast<std::size_t>(trame[1]) + 6;
+}
+
+// The CRC field read as it is written: high byte first.
+bool crc_valide(std::span<const std::uint8_t> trame) {
+    const std::size_t n = trame.size();
+    const std::uint16_t c = crc16_modbus(trame.first(n - 3));
+    return trame[n - 3] == (c >> 8) && trame[n - 2] == (c & 0xFF);
+}
+
+}  // namespace
+
+bool trame_valide(std::span<const std::uint8_t> trame) {
+    return forme_valide(trame) && crc_valide(trame);
+}
+
+bool repond_a_une_autre_requete(std::uint8_t code_requete, std::span<const std::uint8_t> trame) {
+    if (!trame_valide(trame)) return false;
+    const std::uint8_t code_recu = code_trame(trame);
+    return std::any_of(CODES_REQUETES.begin(), CODES_REQUETES.end(), [&](std::uint8_t requete) {
+        return requete != code_requete && static_cast<std::uint8_t>(requete + 1) == code_recu;
+    });
+}
+
 bool verifier_trame(std::span<const std::uint8_t> trame) {
     const std::size_t n = trame.size();
     tracer("=== VERIFY FRAME ===");
     tracer("Frame hex : " + liste_octets(trame));
     tracer("Longueur  : " + std::to_string(n));
-    if (n < 5) return false;
-    if (trame[0] != OCTET_DEBUT) return false;
-    if (trame[n - 1] != OCTET_FIN) return false;
-    if (n != static_cast<std::size_t>(trame[1]) + 6) return false;
+    if (!forme_valide(trame)) return false;
 
     const std::uint16_t c = crc16_modbus(trame.first(n - 3));
     const auto calcule = static_cast<std::uint16_t>((c << 8) | (c >> 8));

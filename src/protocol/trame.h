@@ -1,6 +1,7 @@
 // The station's frame: 68, length, command code, data field, CRC-16/MODBUS (high byte first), 16.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -23,6 +24,10 @@ inline constexpr std::uint8_t CHARGE_FORCEE = 0x19;
 inline constexpr std::uint8_t TEST_LIAISON = 0xF0;
 }  // namespace code
 
+inline constexpr std::array<std::uint8_t, 7> CODES_REQUETES = {
+    code::VERSION,    code::STATUT,        code::DEMARRER_CHARGE, code::HEURE,
+    code::HISTORIQUE, code::CHARGE_FORCEE, code::TEST_LIAISON};
+
 std::uint16_t crc16_modbus(std::span<const std::uint8_t> octets);
 
 // Builds a request. The station expects the CRC of the first L + 1 bytes only (the start byte, the
@@ -31,6 +36,14 @@ Octets construire_trame(std::uint8_t code_commande, std::span<const std::uint8_t
 
 // Checks an answer (layout and the CRC of all bytes before the CRC field); writes its trace.
 bool verifier_trame(std::span<const std::uint8_t> trame);
+
+// The same checks as verifier_trame, without a trace.
+bool trame_valide(std::span<const std::uint8_t> trame);
+
+// True when `trame` is a well-formed answer whose code answers a request of the code table other
+// than `code_requete` (that request's code + 1): a late answer to an earlier exchange, never this
+// request's. Any other code is left to the command, which examines it or not.
+bool repond_a_une_autre_requete(std::uint8_t code_requete, std::span<const std::uint8_t> trame);
 
 // The data field of a verified answer: from byte 3 up to the last three bytes.
 std::span<const std::uint8_t> donnees_trame(std::span<const std::uint8_t> trame);

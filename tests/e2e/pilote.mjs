@@ -84,9 +84,21 @@ export async function demarrerXvfb() {
   return { display: `:${numero}`, arreter: () => arreter(proc) }
 }
 
+// The users' desktops are French: a LANG whose locale is not generated would silently run the
+// application in "C", where numbers read and write as they do everywhere else.
+const LOCALE_UTILISATEURS = 'fr_FR.UTF-8'
+function verifierLocale() {
+  const generees = execFileSync('locale', ['-a'], { encoding: 'utf8' }).split('\n')
+  if (!generees.some((l) => /^fr_FR\.utf-?8$/i.test(l.trim()))) {
+    throw new Error(`la locale ${LOCALE_UTILISATEURS} n'est pas générée : lancer scripts/setup`)
+  }
+}
+
 // The application, with only launcher-side variables: the display, the bus, Qt WebEngine's
-// sandbox and GPU switches for root under Xvfb, and its remote debugging port.
+// sandbox and GPU switches for root under Xvfb, and its remote debugging port. The locale is the
+// users' through LANG alone: no LC_* variable overrides it.
 export async function demarrerApplication({ binaire, display, bus, dossier }) {
+  verifierLocale()
   const port = await portLibre()
   const trace = []
   const proc = spawn(binaire, [], {
@@ -95,7 +107,7 @@ export async function demarrerApplication({ binaire, display, bus, dossier }) {
       PATH: process.env.PATH,
       HOME: dossier,
       // A French desktop by default; ESSAI_LANG=C runs the same path on one that is not.
-      LANG: process.env.ESSAI_LANG ?? 'fr_FR.UTF-8',
+      LANG: process.env.ESSAI_LANG ?? LOCALE_UTILISATEURS,
       DISPLAY: display,
       XDG_RUNTIME_DIR: dossier,
       QTWEBENGINE_DISABLE_SANDBOX: '1',

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "cp56time2a.h"
@@ -13,9 +14,24 @@
 
 namespace {
 
+// The trace never writes a number with an exponent (100000 kWh traces 100000).
+void sans_exposant(const std::string& texte) {
+    if (texte.find_first_of("eE") != std::string::npos) __builtin_trap();
+}
+
 void decoder_tout(std::span<const std::uint8_t> donnees) {
-    if (auto statut = zelvo::decoder_statut(donnees)) zelvo::tracer_statut(*statut);
-    if (donnees.size() >= 2) (void)zelvo::decoder_page_historique(donnees);
+    if (auto statut = zelvo::decoder_statut(donnees)) {
+        zelvo::tracer_statut(*statut);
+        const auto& s = statut->statut;
+        for (float f : {s.tension, s.courant, s.puissance, s.duree, s.energie, s.temperature}) {
+            sans_exposant(zelvo::texte_float(f));
+        }
+    }
+    if (donnees.size() >= 2) {
+        for (const auto& e : zelvo::decoder_page_historique(donnees).entrees) {
+            sans_exposant(zelvo::texte_deux_decimales(e.energie));
+        }
+    }
     (void)zelvo::decoder_champ_texte(donnees);
     (void)zelvo::formater_cp56time2a(donnees);
     if (donnees.size() >= 64) {
@@ -33,7 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)muet;
     const std::span<const std::uint8_t> trame(data, size);
-    if (zelvo::verifier_trame(trame)) {
+    const bool valide = zelvo::verifier_trame(trame);
+    // The exchange's silent check must judge a frame as the traced one does.
+    if (zelvo::trame_valide(trame) != valide) __builtin_trap();
+    for (std::uint8_t requete : zelvo::CODES_REQUETES) {
+        // Only a valid frame can be another request's answer; the request's own answer never is.
+        if (zelvo::repond_a_une_autre_requete(requete, trame) &&
+            (!valide || zelvo::code_trame(trame) == requete + 1)) {
+            __builtin_trap();
+        }
+    }
+    if (valide) {
         (void)zelvo::code_trame(trame);
         decoder_tout(zelvo::donnees_trame(trame));
     }

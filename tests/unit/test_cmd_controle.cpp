@@ -1,7 +1,9 @@
 // cmd_sync_heure, cmd_demarrer_charge and cmd_charge_forcee over the fake central.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "banc.h"
@@ -64,28 +66,34 @@ class CmdCharge : public Banc {};
 
 struct CasCharge {
     const char* nom;
-    Octets reponse;
-    std::string texte;  // JSON, or the failure text
+    std::function<Octets(std::uint8_t code_reponse)> reponse;  // given the request's code + 1
+    std::string texte;                                         // JSON, or the failure text
 };
 
 TEST_F(CmdCharge, LePremierOctetDeDonneesDecide) {
     const std::vector<CasCharge> cas = {
-        {"01", trame_borne(0x12, {0x01}), "true"},
-        {"00", trame_borne(0x12, {0x00}), "false"},
-        {"02", trame_borne(0x12, {0x02}), "false"},
-        {"FF", trame_borne(0x12, {0xFF}), "false"},
-        {"01 puis d'autres octets", trame_borne(0x12, {0x01, 0x00, 0x00}), "true"},
-        {"code quelconque", trame_borne(0x99, {0x01}), "true"},
-        {"code 0x1A", trame_borne(0x1A, {0x00}), "false"},
+        {"01", [](std::uint8_t c) { return trame_borne(c, {0x01}); }, "true"},
+        {"00", [](std::uint8_t c) { return trame_borne(c, {0x00}); }, "false"},
+        {"02", [](std::uint8_t c) { return trame_borne(c, {0x02}); }, "false"},
+        {"FF", [](std::uint8_t c) { return trame_borne(c, {0xFF}); }, "false"},
+        {"01 puis d'autres octets",
+         [](std::uint8_t c) {
+             return trame_borne(c, {0x01, 0x00, 0x00});
+         },
+         "true"},
+        // the code is not examined as long as it answers no other request
+        {"code quelconque", [](std::uint8_t) { return trame_borne(0x99, {0x01}); }, "true"},
+        {"code d'une requête", [](std::uint8_t) { return trame_borne(0x11, {0x00}); }, "false"},
         // no data byte: nothing says the station accepted
-        {"sans données", trame_borne(0x12, {}), "false"},
-        {"CRC faux", crc_inverse(trame_borne(0x12, {0x01})), "Réponse invalide"},
+        {"sans données", [](std::uint8_t c) { return trame_borne(c, {}); }, "false"},
+        {"CRC faux", [](std::uint8_t c) { return crc_inverse(trame_borne(c, {0x01})); },
+         "Réponse invalide"},
         {"mauvais octet de fin",
-         [] {
-             Octets t = trame_borne(0x12, {0x01});
+         [](std::uint8_t c) {
+             Octets t = trame_borne(c, {0x01});
              t.back() = 0x17;
              return t;
-         }(),
+         },
          "Réponse invalide"},
     };
     const std::vector<std::pair<std::string, std::uint8_t>> commandes = {
@@ -93,7 +101,7 @@ TEST_F(CmdCharge, LePremierOctetDeDonneesDecide) {
     for (const auto& [nom, code] : commandes) {
         for (const auto& c : cas) {
             SCOPED_TRACE(nom + " / " + c.nom);
-            brancher(repondre_toujours(c.reponse));
+            brancher(repondre_toujours(c.reponse(static_cast<std::uint8_t>(code + 1))));
             central->vider_journal();
             trace.vider();
 
@@ -114,6 +122,45 @@ TEST_F(CmdCharge, LePremierOctetDeDonneesDecide) {
             }
         }
     }
+}
+
+TEST_F(CmdCharge, LaReponseDeLAutreChargeNEstPasLaSienne) {
+    // A forced charge's answer (0x1A) reaching a start request, and the other way round, is a
+    // late answer to the other request: skipped, the command waits for its own.
+    const std::vector<std::tuple<std::string, std::uint8_t, std::uint8_t>> commandes = {
+        {"cmd_demarrer_charge", 0x12, 0x1A}, {"cmd_charge_forcee", 0x1A, 0x12}};
+    for (const auto& [nom, propre, autre] : commandes) {
+        SCOPED_TRACE(nom);
+        const Octets tardive = trame_borne(autre, {0x01});
+        brancher(sequence({{reponse(tardive), reponse(trame_borne(propre, {0x00}), 5ms)}}));
+        trace.vider();
+        EXPECT_EQ(appeler(nom).texte, "false");
+        EXPECT_EQ(trace.lignes().front(), "⚠️ Réponse à une autre requête ignorée (CMD 0x" +
+                                              hex2(autre) + ") : " + liste_octets(tardive));
+
+        brancher(sequence({{reponse(tardive)}}));
+        EXPECT_EQ(appeler(nom).texte, "Timeout : pas de réponse de la borne");
+    }
+}
+
+TEST_F(CmdCharge, UnStatutTardifNeRepondPasALaCharge) {
+    // The status answer comes after its time limit, once the charge request is written; then the
+    // station refuses the charge. Taking the status as the charge's answer would read its first
+    // byte (1) as accepted, and leave the refusal to spoil the next status.
+    Octets donnees = donnees_statut_exemple();
+    donnees[0] = 0x01;
+    const Octets statut = trame_borne(0x10, donnees);
+    brancher(sequence(
+        {{}, {reponse(statut), reponse(trame_borne(0x12, {0x00}), 5ms)}, {reponse(statut)}}));
+
+    EXPECT_EQ(appeler("cmd_statut").texte, "Timeout : pas de réponse de la borne");
+    EXPECT_EQ(appeler("cmd_demarrer_charge").texte, "false");
+    const Reponse r = appeler("cmd_statut");
+    EXPECT_TRUE(r.ok) << r.texte;
+    EXPECT_TRUE(r.texte.starts_with(R"({"tension":229.8,)")) << r.texte;
+    EXPECT_TRUE(trace.contient("⚠️ Réponse à une autre requête ignorée (CMD 0x10) : " +
+                               liste_octets(statut)))
+        << texte_lignes(trace.lignes());
 }
 
 TEST_F(CmdCharge, EchecsDeLEchange) {

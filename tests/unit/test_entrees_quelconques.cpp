@@ -4,6 +4,7 @@
 
 #include <random>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,11 +77,16 @@ TEST_F(EntreesQuelconques, ResultatOuTexteFrancais) {
         {"cmd_demarrer_charge", "Réponse invalide"},
         {"cmd_charge_forcee", "Réponse invalide"},
     };
+    // Answer codes of the requests the application sends: one of them answering another request
+    // is skipped, and with nothing else coming the exchange runs out of time.
+    const std::set<std::uint8_t> codes_reponses = {0x02, 0x10, 0x12, 0x16, 0x18, 0x1A, 0xF1};
     auto generateur = std::make_shared<Generateur>(20260604);
+    auto derniere = std::make_shared<Octets>();
     for (const auto& c : commandes) {
         const std::regex textes(std::string("^(") + c.textes + ")$");
-        auto borne = brancher([generateur, paginee = c.paginee](const Octets&) {
-            return std::vector<Envoi>{reponse(paginee ? generateur->page() : generateur->trame())};
+        auto borne = brancher([generateur, derniere, paginee = c.paginee](const Octets&) {
+            *derniere = paginee ? generateur->page() : generateur->trame();
+            return std::vector<Envoi>{reponse(*derniere)};
         });
         for (int i = 0; i < 300; ++i) {
             SCOPED_TRACE(std::string(c.nom) + " #" + std::to_string(i));
@@ -88,6 +94,11 @@ TEST_F(EntreesQuelconques, ResultatOuTexteFrancais) {
             const Reponse r = appeler(c.nom);
             if (r.ok) {
                 EXPECT_TRUE(Json::accept(r.texte)) << r.texte;
+            } else if (r.texte == "Timeout : pas de réponse de la borne") {
+                const std::uint8_t requete = central->ecritures().back().at(2);
+                const std::uint8_t recu = derniere->at(2);
+                EXPECT_TRUE(codes_reponses.contains(recu) && recu != requete + 1)
+                    << liste_octets(*derniere);
             } else {
                 EXPECT_TRUE(std::regex_match(r.texte, textes)) << r.texte;
             }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "banc.h"
+#include "trame.h"
 #include "transport.h"
 
 namespace zelvo::test {
@@ -288,10 +289,99 @@ TEST_F(Transport, ReponseTardivePerdue) {
 }
 
 TEST_F(Transport, ReponseTardivePriseParLEchangeSuivant) {
-    // The next exchange has its stream open when the late answer comes: it takes it as its own.
+    // The next exchange has its stream open when the late answer comes: it takes it as its own,
+    // since it answers no other request (the same request again, here).
     brancher(sequence({{reponse(REPONSE, DELAIS_COURTS.reponse + 30ms)}, {}}));
     EXPECT_EQ(echanger().error(), "Timeout : pas de réponse de la borne");
     EXPECT_EQ(echanger(), REPONSE);
+}
+
+struct CasAutreRequete {
+    const char* nom;
+    std::uint8_t requete;
+    std::vector<Envoi> envois;
+    Resultat<Octets> attendu;
+    std::size_t ignorees;  // trace lines of skipped answers
+};
+
+TEST_F(Transport, LaReponseDUneAutreRequeteNEstPasLaSienne) {
+    const Octets statut = trame_borne(0x10, {0x00});
+    const Octets charge_refusee = trame_borne(0x12, {0x00});
+    const Octets heure = trame_borne(0x16, {});
+    const Octets page = trame_borne(0x18, {0x00, 0x00});
+    const Octets test = trame_borne(0xF1, {0xAA});
+    const Octets quelconque = trame_borne(0x99, {0x01});
+    const std::vector<CasAutreRequete> cas = {
+        {"charge : un statut tardif, puis le refus",
+         0x11,
+         {reponse(statut, 1ms), reponse(charge_refusee, 5ms)},
+         charge_refusee,
+         1},
+        {"statut : le refus d'une charge, puis le statut",
+         0x0F,
+         {reponse(charge_refusee, 1ms), reponse(statut, 5ms)},
+         statut,
+         1},
+        {"version : trois réponses d'autres requêtes d'abord",
+         0x01,
+         {reponse(heure), reponse(page, 1ms), reponse(test, 2ms),
+          reponse(trame_borne(0x02, {}), 5ms)},
+         trame_borne(0x02, {}),
+         3},
+        // status and clock answers are taken whatever their code, unless it answers another
+        // request
+        {"statut : code quelconque", 0x0F, {reponse(quelconque, 1ms)}, quelconque, 0},
+        {"statut : code d'une requête",
+         0x0F,
+         {reponse(trame_borne(0x0F, {}))},
+         trame_borne(0x0F, {}),
+         0},
+        {"heure : code quelconque", 0x15, {reponse(quelconque, 1ms)}, quelconque, 0},
+        {"heure : un statut tardif, puis l'heure",
+         0x15,
+         {reponse(statut), reponse(heure, 5ms)},
+         heure,
+         1},
+        // the frame check is the command's: a damaged frame is its answer, whatever its code
+        {"statut : réponse de charge au CRC faux",
+         0x0F,
+         {reponse(crc_inverse(charge_refusee), 1ms)},
+         crc_inverse(charge_refusee),
+         0},
+        // skipped answers do not push the limit back
+        {"version : seulement un statut tardif",
+         0x01,
+         {reponse(statut, 1ms)},
+         echec("Timeout : pas de réponse de la borne"),
+         1},
+        {"historique : la page après la limite",
+         0x17,
+         {reponse(test, 30ms), reponse(page, DELAIS_COURTS.reponse + 40ms)},
+         echec("Timeout : pas de réponse de la borne"),
+         1},
+        {"test de liaison : fin du flux après un statut",
+         0xF0,
+         {reponse(statut), fin_de_flux(1ms)},
+         echec("Pas de données reçues"),
+         1},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        auto borne = brancher(sequence({c.envois}));
+        trace.vider();
+
+        EXPECT_EQ(echanger(construire_trame(c.requete, {})), c.attendu);
+
+        std::size_t ignorees = 0;
+        for (const auto& l : trace.lignes()) {
+            if (l.starts_with("⚠️ Réponse à une autre requête ignorée (CMD 0x")) ++ignorees;
+        }
+        EXPECT_EQ(ignorees, c.ignorees) << texte_lignes(trace.lignes());
+        EXPECT_EQ(borne->flux_ouverts(), 0U);
+        EXPECT_FALSE(etat.connexion->pris());
+    }
+    EXPECT_TRUE(trace.contient("⚠️ Réponse à une autre requête ignorée (CMD 0x10) : " +
+                               liste_octets(statut)));
 }
 
 TEST_F(Transport, DeconnecterTientLeVerrou) {

@@ -16,7 +16,8 @@ PERIPHERAL_KEYS = {"address", "name", "rssi", "station", "sessions", "status", "
                    "versions", "page_size", "charge_answer", "address_type", "faults", "seed"}
 CODE_FAULTS = {"no_answer", "split_answer", "bad_crc", "other_characteristic_first"}
 FAULT_KEYS = CODE_FAULTS | {"connect_fail", "connect_delay_ms", "missing_characteristics",
-                            "late_answer_ms", "late_answer_codes", "answer_delay_ms",
+                            "late_answer_ms", "late_answer_codes", "late_answer_times",
+                            "answer_delay_ms",
                             "drop_at_request", "drop_at_read", "read_fail", "read_delay_ms",
                             "random_faults"}
 ADAPTER_KEYS = {"address", "name", "removed_after_ms"}
@@ -41,6 +42,7 @@ class Faults:
         self.codes = {name: _codes(desc.get(name, False), name) for name in CODE_FAULTS}
         self.late_answer_ms = int(desc.get("late_answer_ms", 0))
         self.late_codes = _codes(desc.get("late_answer_codes", True), "late_answer_codes")
+        self.late_times = desc.get("late_answer_times")  # None: every time
         self.answer_delay_ms = int(desc.get("answer_delay_ms", 0))
         self.drop_at_request = desc.get("drop_at_request")
         try:
@@ -74,6 +76,11 @@ class Faults:
 
     def delay_ms(self, code):
         late = self.late_answer_ms if (self.late_codes is ALL or code in self.late_codes) else 0
+        if late and self.late_times is not None:
+            if self.late_times <= 0:
+                late = 0
+            else:
+                self.late_times -= 1
         extra = self.fate.delay_ms if self.fate else 0
         return self.answer_delay_ms + late + extra
 

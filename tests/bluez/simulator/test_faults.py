@@ -27,6 +27,7 @@ SCENARIO = {"peripherals": [
     station(6, bad_crc=[0x0F]),
     station(7, drop_at_request=2),
     station(8, late_answer_ms=1000, late_answer_codes=[0x0F]),
+    station(9, late_answer_ms=1000, late_answer_codes=[0x0F], late_answer_times=1),
 ]}
 
 
@@ -130,6 +131,15 @@ class Faults(unittest.TestCase):
         (_, first), (_, second) = self.s.notifications(mark)
         self.assertEqual(first, LINK_TEST_ANSWER)
         self.assertEqual(second[2], 0x10)
+
+    def test_late_answer_times(self):
+        link = self.connect(9)
+        for order in ([0xF1, 0x10], [0x10, 0xF1]):  # late the first time only
+            mark = len(self.s.signals)
+            link.write(STATUS)
+            link.write(LINK_TEST)
+            h.wait_until(lambda: len(self.s.notifications(mark)) >= 2)
+            self.assertEqual([frame[2] for _, frame in self.s.notifications(mark)], order)
 
 
 class NoAdapter(unittest.TestCase):
