@@ -78,6 +78,7 @@ class Issue {
         std::shared_ptr<Issue> issue;
         bool await_ready() const { return issue->tenue(); }
         void await_suspend(std::coroutine_handle<> h) { issue->attentes_.push_back(h); }
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): resumed once the outcome is held
         Resultat<void> await_resume() const { return *issue->valeur_; }
     };
     static Attente attendre(std::shared_ptr<Issue> issue) { return {std::move(issue)}; }
@@ -148,7 +149,7 @@ class LienQt : public std::enable_shared_from_this<LienQt> {
     // A new connection of the station may use this link: it is up or coming up, and its
     // discovery has not failed.
     bool utilisable() const {
-        return actif() && !(decouverte_ && decouverte_->tenue() && !decouverte_->reussie());
+        return actif() && (!decouverte_ || !decouverte_->tenue() || decouverte_->reussie());
     }
     const std::vector<Trouvee>& caracteristiques() const { return caracteristiques_; }
 

@@ -65,10 +65,11 @@ QCoro::Task<Resultat<std::vector<BorneTrouvee>>> scanner_bornes(Liaison liaison)
     for (const auto& p : *peripheriques) {
         auto proprietes = co_await p->proprietes();
         if (!proprietes) co_return echec("Erreur propriétés : " + proprietes.error());
-        if (!proprietes->has_value()) continue;
-        std::string nom = (*proprietes)->nom.value_or("Inconnu");
+        const auto& annonce = *proprietes;
+        if (!annonce) continue;
+        std::string nom = annonce->nom.value_or("Inconnu");
         if (!nom_de_borne(nom)) continue;
-        bornes.push_back({texte_adresse(p->adresse()), std::move(nom), (*proprietes)->rssi});
+        bornes.push_back({texte_adresse(p->adresse()), std::move(nom), annonce->rssi});
     }
     co_return bornes;
 }
@@ -98,13 +99,14 @@ QCoro::Task<Resultat<void>> connecter_borne(Liaison liaison, std::string id,
 
 QCoro::Task<Resultat<void>> deconnecter_borne(std::shared_ptr<EmplacementConnexion> connexion) {
     auto garde = co_await connexion->prendre();
-    if (!garde->has_value()) co_return Resultat<void>{};
+    auto& emplacement = *garde;
+    if (!emplacement) co_return Resultat<void>{};
     // Keep the peripheral alive for the request even if the slot were replaced meanwhile.
-    std::shared_ptr<Peripherique> borne = (*garde)->peripherique;
+    std::shared_ptr<Peripherique> borne = emplacement->peripherique;
     if (auto r = co_await borne->deconnecter(); !r) {
         co_return echec("Erreur déconnexion : " + r.error());
     }
-    garde->reset();
+    emplacement.reset();
     co_return Resultat<void>{};
 }
 
@@ -112,8 +114,9 @@ QCoro::Task<Resultat<Octets>> echanger_trame(Liaison liaison,
                                              std::shared_ptr<EmplacementConnexion> connexion,
                                              Octets requete) {
     auto garde = co_await connexion->prendre();
-    if (!garde->has_value()) co_return echec("Aucune borne connectée");
-    std::shared_ptr<Peripherique> borne = (*garde)->peripherique;
+    const auto& emplacement = *garde;
+    if (!emplacement) co_return echec("Aucune borne connectée");
+    std::shared_ptr<Peripherique> borne = emplacement->peripherique;
 
     const auto caracteristiques = borne->caracteristiques();
     const Caracteristique* ecriture = trouver(caracteristiques, UUID_ECRITURE);

@@ -50,16 +50,16 @@ Cp56Time2a encoder_cp56time2a() {
     return encoder_cp56time2a(heure_locale_actuelle());
 }
 
-std::string formater_cp56time2a(std::span<const std::uint8_t> b) {
-    if (b.size() < 7) return "N/A";
-    const int seconde = (b[0] + 256 * b[1]) / 1000;
-    const int minute = b[2] & 0x3F;
-    const int heure = b[3] & 0x1F;
-    const int jour = b[4] & 0x1F;
-    const int mois = b[5] & 0x0F;
-    const int annee = (b[6] & 0x7F) + 2000;
+std::string formater_cp56time2a(std::span<const std::uint8_t> octets) {
+    if (octets.size() < 7) return "N/A";
+    const int seconde = (octets[0] + 256 * octets[1]) / 1000;
+    const int minute = octets[2] & 0x3F;
+    const int heure = octets[3] & 0x1F;
+    const int jour = octets[4] & 0x1F;
+    const int mois = octets[5] & 0x0F;
+    const int annee = (octets[6] & 0x7F) + 2000;
     if (minute >= 60 || heure >= 24 || jour == 0 || mois == 0 || mois > 12) {
-        return "invalide(" + liste_octets(b) + ")";
+        return "invalide(" + liste_octets(octets) + ")";
     }
     std::string texte;
     texte.reserve(19);

@@ -4,31 +4,32 @@
 
 namespace zelvo {
 
-EntreeHistorique decoder_entree(std::span<const std::uint8_t, TAILLE_ENTREE> e) {
-    const std::uint32_t energie =
-        static_cast<std::uint32_t>(e[14]) | (static_cast<std::uint32_t>(e[15]) << 8) |
-        (static_cast<std::uint32_t>(e[16]) << 16) | (static_cast<std::uint32_t>(e[17]) << 24);
+EntreeHistorique decoder_entree(std::span<const std::uint8_t, TAILLE_ENTREE> octets) {
+    const std::uint32_t energie = static_cast<std::uint32_t>(octets[14]) |
+                                  (static_cast<std::uint32_t>(octets[15]) << 8) |
+                                  (static_cast<std::uint32_t>(octets[16]) << 16) |
+                                  (static_cast<std::uint32_t>(octets[17]) << 24);
     return {
-        .index = e[18],
-        .debut = formater_cp56time2a(e.subspan(0, 7)),
-        .fin = formater_cp56time2a(e.subspan(7, 7)),
+        .index = octets[18],
+        .debut = formater_cp56time2a(octets.subspan(0, 7)),
+        .fin = formater_cp56time2a(octets.subspan(7, 7)),
         .energie = static_cast<float>(energie) / 100.0F,
     };
 }
 
-PageHistorique decoder_page_historique(std::span<const std::uint8_t> d) {
+PageHistorique decoder_page_historique(std::span<const std::uint8_t> donnees) {
     PageHistorique page;
-    if (d.size() < 2) return page;
-    page.total = d[0];
-    page.annonces = d[1];
+    if (donnees.size() < 2) return page;
+    page.total = donnees[0];
+    page.annonces = donnees[1];
     page.entrees.reserve(page.annonces);
     for (std::size_t i = 0; i < page.annonces; ++i) {
         const std::size_t debut = 2 + TAILLE_ENTREE * i;
-        if (debut + TAILLE_ENTREE > d.size()) {
+        if (debut + TAILLE_ENTREE > donnees.size()) {
             page.tronquee_a = i;
             break;
         }
-        page.entrees.push_back(decoder_entree(d.subspan(debut).first<TAILLE_ENTREE>()));
+        page.entrees.push_back(decoder_entree(donnees.subspan(debut).first<TAILLE_ENTREE>()));
     }
     return page;
 }
