@@ -9,7 +9,7 @@ namespace zelvo {
 Json json_float(float valeur) {
     // The writer prints a double in its shortest form; give it the double the float's own
     // shortest text reads as, so 229.8f is written 229.8 and not 229.8000030517578. from_chars,
-    // not strtod: on a French desktop strtod stops at the dot and 229.8 would become 229.
+    // never the C library's locale-bound readers: on a French desktop they stop at the dot.
     const std::string texte = texte_float(valeur);
     double lu = 0;
     std::from_chars(texte.data(), texte.data() + texte.size(), lu);

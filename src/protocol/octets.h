@@ -23,8 +23,8 @@ std::string hex4(std::uint16_t valeur);
 // exponent (230, 229.8, -40, 100000). Independent of the C locale, as every number text here.
 std::string texte_float(float valeur);
 
-// Two decimals, rounded, never an exponent (12.34, 0.01, 100000.00): what printf("%.2f") gives
-// in the C locale, whatever the process locale.
+// Two decimals, rounded, never an exponent (12.34, 0.01, 100000.00), with a dot whatever the
+// process locale.
 std::string texte_deux_decimales(double valeur);
 
 }  // namespace zelvo
