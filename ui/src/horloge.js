@@ -1,0 +1,43 @@
+// The station's wall clock: one clock with no time zone and no summer time. Its fields are counted
+// on a plain calendar (UTC's, which has no summer time), never through the computer's time zone: a
+// night of 30 March from 01:00 to 04:00 lasted three hours, whatever the desktop's zone says.
+// Overflowing fields roll over as the station's own counting does (31 February, second 61).
+
+const deux = (n) => String(n).padStart(2, '0')
+
+/** Seconds since 1970-01-01 00:00:00 of the wall-clock fields { annee, mois, jour, heure, minute, seconde }. */
+export function secondeAbsolue(c) {
+  const d = new Date(0)
+  d.setUTCFullYear(c.annee, c.mois - 1, c.jour)
+  d.setUTCHours(c.heure ?? 0, c.minute ?? 0, c.seconde ?? 0, 0)
+  return d.getTime() / 1000
+}
+
+/** The minute of the wall clock the fields fall in, counted from 1970-01-01 00:00. */
+export function minuteAbsolue(c) {
+  return Math.floor(secondeAbsolue(c) / 60)
+}
+
+/** Whole minutes from one stamp's fields to another's (negative when the end is before the start). */
+export function minutesEntre(debut, fin) {
+  return Math.floor((secondeAbsolue(fin) - secondeAbsolue(debut)) / 60)
+}
+
+/** The wall-clock fields of a minute counted by minuteAbsolue (seconds 0). */
+export function champsDeMinute(minute) {
+  const d = new Date(minute * 60000)
+  return {
+    annee: d.getUTCFullYear(),
+    mois: d.getUTCMonth() + 1,
+    jour: d.getUTCDate(),
+    heure: d.getUTCHours(),
+    minute: d.getUTCMinutes(),
+    seconde: 0,
+  }
+}
+
+/** The day key YYYY-MM-DD of wall-clock fields, after any overflow has rolled over. */
+export function cleJour(c) {
+  const m = champsDeMinute(minuteAbsolue(c))
+  return `${String(m.annee).padStart(4, '0')}-${deux(m.mois)}-${deux(m.jour)}`
+}
