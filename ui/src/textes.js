@@ -122,4 +122,50 @@ export const TEXTES = Object.freeze({
   horsApplication:
     "Application indisponible : cette page doit être ouverte dans l'Éditeur de rapport.",
   reponseIllisible: "Réponse illisible de l'application",
+
+  // Tariff options, the split of a session's energy, the settings file
+  optionBase: 'Base',
+  optionHeuresCreuses: 'Heures creuses',
+  optionTempo: 'Tempo',
+  // The price classes as the screen, the paper and the CSV name them (readable in black and white).
+  nomsClasses: Object.freeze({
+    base: 'Base',
+    hp: 'HP',
+    hc: 'HC',
+    bleuHp: 'Bleu HP',
+    bleuHc: 'Bleu HC',
+    blancHp: 'Blanc HP',
+    blancHc: 'Blanc HC',
+    rougeHp: 'Rouge HP',
+    rougeHc: 'Rouge HC',
+  }),
+  nomsCouleurs: Object.freeze({ bleu: 'bleu', blanc: 'blanc', rouge: 'rouge' }),
+  jourIllisible: 'date illisible (écrivez par exemple 14/01/2026 ou 14 janvier 2026)',
+  jourSemaineFaux: (nom) => `ce jour-là est un ${nom}`,
+  jourDeListeIllisible: (liste, texte, raison) => `${liste} : « ${texte} » : ${raison}.`,
+  joursBlancs: 'Jours blancs',
+  joursRouges: 'Jours rouges',
+  plageIllisible: (n, texte) =>
+    `Plage ${n} illisible : « ${texte} ». Écrivez par exemple « 22:00-06:00 » ou « 11:30-16:45 du 1 avril au 31 octobre ».`,
+  plageHeures: (debut, fin) => `${debut}–${fin}`,
+  plageSaison: (heures, du, au) => `${heures} du ${du} au ${au}`,
+  tarifDateIllisible: (texte) =>
+    `Date d'effet illisible : « ${texte} ». Écrivez par exemple « 1 février 2025 ».`,
+  tarifPrixManquant: (nom) => `Prix ${nom} manquant.`,
+  tarifPrixIllisible: (nom, texte) =>
+    `Prix ${nom} illisible : « ${texte} ». Écrivez un nombre sans signe, par exemple 0,2516.`,
+  tarifOptionInconnue: 'Option tarifaire inconnue : choisissez Base, Heures creuses ou Tempo.',
+  tarifSansPlage: "Indiquez au moins une plage d'heures creuses, par exemple « 22:00-06:00 ».",
+  tarifJourDeuxCouleurs: (jour) =>
+    `Le ${jour} est à la fois dans les jours blancs et dans les jours rouges.`,
+  tarifNumero: (n, texte) => `Tarif ${n} : ${texte}`,
+  tarifMemeDate: (jour) => `un autre tarif commence déjà le ${jour}.`,
+  // "À partir du 1 novembre 2025 : Heures creuses — HP 0.2700 €/kWh, HC 0.2068 €/kWh ; heures creuses
+  // 22:00–06:00"
+  tarifLigne: (jour, option, prix) => `À partir du ${jour} : ${option} — ${prix}`,
+  tarifPrixBase: (prix) => `${prix} €/kWh`,
+  tarifPrixClasse: (classe, prix) => `${classe} ${prix} €/kWh`,
+  tarifHeuresCreuses: (plages) => ` ; heures creuses ${plages}`,
+  tarifTempoHeures: ' ; heures creuses 22:00–06:00, jour Tempo de 06:00 à 06:00',
+  tarifJoursUtilises: (liste, jours) => `${liste} : ${jours}`,
 })
