@@ -168,4 +168,22 @@ export const TEXTES = Object.freeze({
   tarifHeuresCreuses: (plages) => ` ; heures creuses ${plages}`,
   tarifTempoHeures: ' ; heures creuses 22:00–06:00, jour Tempo de 06:00 à 06:00',
   tarifJoursUtilises: (liste, jours) => `${liste} : ${jours}`,
+  puissanceIllisible: (texte) =>
+    `Puissance illisible : « ${texte} ». Écrivez une puissance en kW au-dessus de 0, par exemple 7,4.`,
+  repartitionPleinePuissance: 'À pleine puissance dès le branchement',
+  repartitionProgrammee: 'Recharge programmée en heures creuses',
+  repartitionRepartie: 'Répartie sur toute la session',
+  // The sentence the paper prints under the tariffs: the station records only each session's start,
+  // end and energy, so the cost rests on this assumption.
+  phraseRepartition: Object.freeze({
+    'pleine-puissance': (kw) =>
+      `Répartition supposée de l'énergie : la borne n'enregistrant que le début, la fin et l'énergie des sessions, chaque session est comptée à pleine puissance (${kw} kW) dès le branchement jusqu'à ce que son énergie soit délivrée, ou répartie uniformément sur toute sa durée si elle est trop courte pour cela.`,
+    programmee: (kw) =>
+      `Répartition supposée de l'énergie : la borne n'enregistrant que le début, la fin et l'énergie des sessions, chaque session est comptée à pleine puissance (${kw} kW) à partir de sa première minute d'heures creuses (dès le branchement si elle commence en heures creuses ou n'en compte aucune) jusqu'à ce que son énergie soit délivrée, ou répartie uniformément sur toute sa durée si elle est trop courte pour cela.`,
+    repartie: () =>
+      "Répartition supposée de l'énergie : la borne n'enregistrant que le début, la fin et l'énergie des sessions, l'énergie de chaque session est répartie uniformément du branchement à la fin de la session.",
+  }),
+  notePrixMaximal:
+    "⚠️ Une session dont le début n'est pas daté de façon fiable est chiffrée au prix le plus élevé de son jour de classement.",
+
 })
