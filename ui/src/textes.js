@@ -186,4 +186,45 @@ export const TEXTES = Object.freeze({
   notePrixMaximal:
     "⚠️ Une session dont le début n'est pas daté de façon fiable est chiffrée au prix le plus élevé de son jour de classement.",
 
+  reglagesRefuses: (raison) => `Réglages refusés : ${raison}`,
+  reglagesTropGrand:
+    'le fichier dépasse 1 Mio, alors qu’un fichier de réglages ne fait que quelques kilo-octets.',
+  reglagesPasUtf8: "le fichier n'est pas un texte UTF-8.",
+  reglagesPasJson: "le fichier n'est pas du JSON lisible.",
+  reglagesPasFormat: "ce n'est pas un fichier de réglages de l'Éditeur de rapport.",
+  reglagesSansVersion: 'la version du format manque ou est illisible.',
+  reglagesVersionInconnue: (version, lue) =>
+    `le fichier est à la version ${version} du format, or cette application lit la version ${lue}.`,
+  reglagesObjetAttendu: (chemin) => `${chemin} : un objet { … } est attendu.`,
+  reglagesListeAttendue: (chemin) => `${chemin} : une liste [ … ] est attendue.`,
+  reglagesCleManquante: (chemin, cle) => `${chemin} : « ${cle} » manque.`,
+  reglagesCleInconnue: (chemin, cle) => `${chemin} : clé inconnue « ${cle} ».`,
+  reglagesTexteAttendu: (chemin) => `${chemin} : un texte est attendu.`,
+  reglagesKilometrage: (chemin) =>
+    `${chemin} : un nombre entier de kilomètres, ou null, est attendu.`,
+  reglagesKilometrageInverse: 'le kilométrage de fin est inférieur au kilométrage de début.',
+  reglagesDate: (chemin, texte) =>
+    `${chemin} : « ${texte} » n'est pas une date AAAA-MM-JJ du calendrier.`,
+  reglagesPrix: (chemin, texte) =>
+    `${chemin} : « ${texte} » n'est pas un prix ; écrivez un décimal sans signe avec un point, par exemple "0.2516".`,
+  reglagesOption: (chemin, texte) =>
+    `${chemin} : option « ${texte} » inconnue (base, heures-creuses ou tempo).`,
+  reglagesPlage: (chemin) =>
+    `${chemin} : plage illisible ; écrivez par exemple { "debut": "22:00", "fin": "06:00" }, avec "du": "04-01" et "au": "10-31" pour une partie de l'année.`,
+  reglagesSansPlage: (chemin) => `${chemin} : aucune plage d'heures creuses.`,
+  reglagesJourDeuxCouleurs: (chemin, jour) =>
+    `${chemin} : le ${jour} est à la fois blanc et rouge.`,
+  reglagesTarifsMemeDate: (jour) => `deux tarifs commencent le ${jour}.`,
+  reglagesMode: (texte) =>
+    `répartition : « ${texte} » inconnue (pleine-puissance, programmee ou repartie).`,
+  reglagesPuissance: (texte) =>
+    `répartition : puissance « ${texte} » illisible ; écrivez un décimal au-dessus de 0 avec un point, par exemple "7.4".`,
+  cheminReglages: 'réglages',
+  cheminTarif: (n) => `tarif ${n}`,
+  cheminFichier: 'fichier',
+  cheminPrixTarif: (tarif) => `${tarif}, prix`,
+  cheminPrix: (tarif, nom) => `${tarif}, prix ${nom}`,
+  cheminPlage: (tarif, n) => `${tarif}, plage ${n}`,
+  cheminJours: (tarif, liste) => `${tarif}, ${liste.toLowerCase()}`,
+  cheminRepartition: 'répartition',
 })
