@@ -10,7 +10,18 @@
 // (coutsDesSessions) and a switch of period only adds them up (totaux).
 
 import { texteArrondi } from './argent.js'
-import { ZERO_F, arrondiF, arrondisDeSomme, deDecimal, foisF, fraction, plusF } from './fraction.js'
+import {
+  ZERO_F,
+  ajouter as ajouterF,
+  arrondiF,
+  arrondisDeSomme,
+  arrondisDeSommes,
+  deDecimal,
+  foisF,
+  fraction,
+  nouvelleSomme,
+  plusF,
+} from './fraction.js'
 import { minuteAbsolue } from './horloge.js'
 import {
   RANG_CLASSE,
@@ -187,14 +198,18 @@ function ajouter(total, cout) {
   if (cout.prixMaximal) total.prixMaximal++
   total.centimes += cout.centimes
   for (const c of cout.classes) {
-    total.parClasse.set(c.cle, plusF(total.parClasse.get(c.cle) ?? ZERO_F, c.exacte))
+    let somme = total.parClasse.get(c.cle)
+    if (!somme) total.parClasse.set(c.cle, (somme = nouvelleSomme()))
+    ajouterF(somme, c.exacte)
   }
 }
 
 function finir(total) {
   const cles = [...total.parClasse.keys()].sort((x, y) => RANG_CLASSE[x] - RANG_CLASSE[y])
-  const exactes = cles.map((cle) => total.parClasse.get(cle))
-  const montres = arrondisDeSomme(exactes, 2)
+  const montres = arrondisDeSommes(
+    cles.map((cle) => total.parClasse.get(cle)),
+    2,
+  )
   return {
     sessions: total.sessions,
     sansPrix: total.sansPrix,
@@ -202,7 +217,6 @@ function finir(total) {
     centimes: total.centimes,
     classes: cles.map((cle, i) => ({
       ...classe(cle),
-      exacte: exactes[i],
       energie: { n: montres[i], e: 2 },
       energieTexte: texteArrondi({ n: montres[i], e: 2 }, 2),
     })),
@@ -212,8 +226,9 @@ function finir(total) {
 /**
  * The sums of the counted sessions (the period's, left-out ones removed), from their costs
  * (coutsDesSessions): per month and in total, { sessions, sansPrix, prixMaximal, centimes, classes }
- * where `centimes` is the sum of the sessions' rounded costs and each class's `exacte` the exact sum
- * of the sessions' energies in it (shown to the hundredth, adding up to their sum); and the tariffs
+ * where `centimes` is the sum of the sessions' rounded costs and each class's `energie` the exact sum
+ * of the sessions' energies in it, shown to the hundredth ({ n, e: 2 } and `energieTexte`, the
+ * classes adding up to their rounded sum); and the tariffs
  * used with their sessions and the white and red days the energy was costed on, and the paper's
  * lines for each.
  */
