@@ -123,7 +123,9 @@ const SANS_PRIX = Object.freeze({
  * `energie` the shown one ({ n, e: 2 }, the classes' shown energies adding up to the session's
  * energy to the hundredth) and `prix` the decimal €/kWh. A session filed before the first tariff has
  * `tarif` null, `centimes` null and no class. A session whose start or duration is not known (⚠️)
- * is costed whole at the highest price of its filing day, with `prixMaximal` true.
+ * is costed whole at the highest price of its filing day, with `prixMaximal` true. A session of no
+ * whole minute (or one whose end the station wrote before its start) is costed in the class of the
+ * minute it started in.
  */
 export function coutSession(session, tarifs, repartition = REPARTITION_DEFAUT) {
   const tarif = tarifEnVigueur(tarifs, session.jourClasse)
@@ -258,4 +260,17 @@ export function totaux(sessions, couts) {
         return { tarif, sessions: u.sessions, ...jours, lignes: lignesTarif(tarif, jours) }
       }),
   }
+}
+
+/** The price classes the given sessions' costs use, in the order the list, the paper and the CSV show them. */
+export function clesUtilisees(sessions, couts) {
+  const cles = new Set()
+  for (const s of sessions) for (const c of couts[s.cle].classes) cles.add(c.cle)
+  return [...cles].sort((x, y) => RANG_CLASSE[x] - RANG_CLASSE[y])
+}
+
+/** The Tempo colours a session's energy was costed in, oldest day first: "rouge", "bleu, rouge"; '' otherwise. */
+export function texteCouleurs(cout) {
+  const couleurs = [...new Set(cout.joursTempo.map((j) => j.couleur))]
+  return couleurs.map((c) => TEXTES.nomsCouleurs[c]).join(TEXTES.separateurCouleurs)
 }

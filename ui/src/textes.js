@@ -140,6 +140,7 @@ export const TEXTES = Object.freeze({
     rougeHc: 'Rouge HC',
   }),
   nomsCouleurs: Object.freeze({ bleu: 'bleu', blanc: 'blanc', rouge: 'rouge' }),
+  separateurCouleurs: ', ',
   jourIllisible: 'date illisible (écrivez par exemple 14/01/2026 ou 14 janvier 2026)',
   jourSemaineFaux: (nom) => `ce jour-là est un ${nom}`,
   jourDeListeIllisible: (liste, texte, raison) => `${liste} : « ${texte} » : ${raison}.`,

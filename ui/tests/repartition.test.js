@@ -3,10 +3,12 @@
 import { describe, expect, it } from 'vitest'
 import { texteArrondi, texteCentimes } from '../src/argent.js'
 import {
+  clesUtilisees,
   coutSession,
   coutsDesSessions,
   lirePuissance,
   phraseRepartition,
+  texteCouleurs,
   totaux,
 } from '../src/repartition.js'
 import { lireTarif } from '../src/tarification.js'
@@ -233,7 +235,8 @@ describe('costs once, sums on a switch', () => {
       session('2026-01-14 21:00', '2026-01-15 01:00', '14.8', { cle: 1 }), // red
       session('2026-01-15 10:00', '2026-01-15 11:00', '7.4', { cle: 2 }), // blue
     ]
-    const t = totaux(tempo, coutsDesSessions(tempo, { tarifs: [TEMPO] }, PLEINE))
+    const couts = coutsDesSessions(tempo, { tarifs: [TEMPO] }, PLEINE)
+    const t = totaux(tempo, couts)
     expect(t.tarifsUtilises.map((u) => [u.blancs, u.rouges, u.lignes])).toEqual([
       [
         ['2026-01-12'],
@@ -245,6 +248,15 @@ describe('costs once, sums on a switch', () => {
         ],
       ],
     ])
+    // The CSV's columns and each row's colour.
+    expect(clesUtilisees(tempo, couts)).toEqual(['bleuHp', 'blancHp', 'rougeHp', 'rougeHc'])
+    expect(couts.map(texteCouleurs)).toEqual(['blanc', 'rouge', 'bleu'])
+  })
+
+  it('names both colours of a session across a Tempo day boundary', () => {
+    const s = session('2026-01-14 05:00', '2026-01-14 07:00', '7.4')
+    expect(texteCouleurs(coutSession(s, [TEMPO], REPARTIE))).toBe('bleu, rouge')
+    expect(texteCouleurs(coutSession(s, [HC], REPARTIE))).toBe('')
   })
 
   it('costs with the price field as Base when no tariff is dated', () => {
