@@ -31,10 +31,6 @@ export function plusF(a, b) {
   return a.q === b.q ? fraction(a.p + b.p, a.q) : fraction(a.p * b.q + b.p * a.q, a.q * b.q)
 }
 
-export function moinsF(a, b) {
-  return plusF(a, { p: -b.p, q: b.q })
-}
-
 export function foisF(a, b) {
   return fraction(a.p * b.p, a.q * b.q)
 }
