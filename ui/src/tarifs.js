@@ -2,47 +2,21 @@
 // ("à partir du 1 février 2025 : 0.2016 €/kWh"), and the price each session is costed at.
 
 import { ZERO, centimes, decimal, fois, plus, texteArrondi } from './argent.js'
-import { jourDeClassement, labelJourComplet, lireJour } from './periodes.js'
+import { lireJourTexte, simple } from './dates.js'
+import { jourDeClassement, labelJourComplet } from './periodes.js'
 import { TEXTES } from './textes.js'
-
-const MOIS = {
-  janvier: 1,
-  fevrier: 2,
-  mars: 3,
-  avril: 4,
-  mai: 5,
-  juin: 6,
-  juillet: 7,
-  aout: 8,
-  septembre: 9,
-  octobre: 10,
-  novembre: 11,
-  decembre: 12,
-}
 
 // "à partir du <date> : <prix> €/kWh", the unit optional, any case, accents optional.
 const LIGNE = /^a\s+partir\s+du\s+(.+?)\s*:\s*(\S+?)\s*(?:€\s*(?:\/\s*kwh)?|eur(?:os?)?)?\s*$/
 // A price is a plain positive decimal with a dot or a comma: no sign, no exponent.
 const PRIX = /^(\d+([.,]\d*)?|[.,]\d+)$/
 
-const deux = (n) => String(n).padStart(2, '0')
+export { lireJourTexte }
 
-/** Lower case, accents dropped: "Février" and "fevrier" read the same. */
-function simple(texte) {
-  return texte.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase()
-}
-
-/** The day key of "1 février 2025", "1er février 2025", "01/02/2025" or "2025-02-01"; null otherwise. */
-export function lireJourTexte(texte) {
-  const t = simple(texte.trim())
-  let m = /^(\d{1,2})(?:er)?\s+([a-z]+)\s+(\d{4})$/.exec(t)
-  if (m) {
-    const mois = MOIS[m[2]]
-    return mois ? lireJour(`${m[3]}-${deux(mois)}-${deux(m[1])}`) : null
-  }
-  m = /^(\d{1,2})\/(\d{1,2})\/(\d{4})$/.exec(t)
-  if (m) return lireJour(`${m[3]}-${deux(m[2])}-${deux(m[1])}`)
-  return lireJour(t)
+/** A price as the user types it, with a dot or a comma: its exact decimal, or null when it is not one. */
+export function lirePrix(texte) {
+  const t = String(texte ?? '').trim()
+  return PRIX.test(t) ? decimal(t) : null
 }
 
 /**
@@ -59,7 +33,8 @@ export function lireListePrix(texte) {
       if (!ligne) return
       const m = LIGNE.exec(simple(ligne))
       const depuis = m && lireJourTexte(m[1])
-      if (!m || !depuis || !PRIX.test(m[2])) {
+      const prix = m && lirePrix(m[2])
+      if (!depuis || !prix) {
         erreurs.push(TEXTES.ligneTarifIllisible(i + 1))
         return
       }
@@ -67,7 +42,6 @@ export function lireListePrix(texte) {
         erreurs.push(TEXTES.ligneTarifDouble(i + 1, labelJourComplet(depuis)))
         return
       }
-      const prix = decimal(m[2])
       tarifs.push({ depuis, prix, prixTexte: texteArrondi(prix, prix.e) })
     })
   tarifs.sort((a, b) => (a.depuis < b.depuis ? -1 : 1))

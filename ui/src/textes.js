@@ -122,4 +122,110 @@ export const TEXTES = Object.freeze({
   horsApplication:
     "Application indisponible : cette page doit être ouverte dans l'Éditeur de rapport.",
   reponseIllisible: "Réponse illisible de l'application",
+
+  // Tariff options, the split of a session's energy, the settings file
+  optionBase: 'Base',
+  optionHeuresCreuses: 'Heures creuses',
+  optionTempo: 'Tempo',
+  // The price classes as the screen, the paper and the CSV name them (readable in black and white).
+  nomsClasses: Object.freeze({
+    base: 'Base',
+    hp: 'HP',
+    hc: 'HC',
+    bleuHp: 'Bleu HP',
+    bleuHc: 'Bleu HC',
+    blancHp: 'Blanc HP',
+    blancHc: 'Blanc HC',
+    rougeHp: 'Rouge HP',
+    rougeHc: 'Rouge HC',
+  }),
+  nomsCouleurs: Object.freeze({ bleu: 'bleu', blanc: 'blanc', rouge: 'rouge' }),
+  separateurCouleurs: ', ',
+  jourIllisible: 'date illisible (écrivez par exemple 14/01/2026 ou 14 janvier 2026)',
+  jourSemaineFaux: (nom) => `ce jour-là est un ${nom}`,
+  jourDeListeIllisible: (liste, texte, raison) => `${liste} : « ${texte} » : ${raison}.`,
+  joursBlancs: 'Jours blancs',
+  joursRouges: 'Jours rouges',
+  plageIllisible: (n, texte) =>
+    `Plage ${n} illisible : « ${texte} ». Écrivez par exemple « 22:00-06:00 » ou « 11:30-16:45 du 1 avril au 31 octobre ».`,
+  plageHeures: (debut, fin) => `${debut}–${fin}`,
+  plageSaison: (heures, du, au) => `${heures} du ${du} au ${au}`,
+  tarifDateIllisible: (texte) =>
+    `Date d'effet illisible : « ${texte} ». Écrivez par exemple « 1 février 2025 ».`,
+  tarifPrixManquant: (nom) => `Prix ${nom} manquant.`,
+  tarifPrixIllisible: (nom, texte) =>
+    `Prix ${nom} illisible : « ${texte} ». Écrivez un nombre sans signe, par exemple 0,2516.`,
+  tarifOptionInconnue: 'Option tarifaire inconnue : choisissez Base, Heures creuses ou Tempo.',
+  tarifSansPlage: "Indiquez au moins une plage d'heures creuses, par exemple « 22:00-06:00 ».",
+  tarifJourDeuxCouleurs: (jour) =>
+    `Le ${jour} est à la fois dans les jours blancs et dans les jours rouges.`,
+  tarifNumero: (n, texte) => `Tarif ${n} : ${texte}`,
+  tarifMemeDate: (jour) => `un autre tarif commence déjà le ${jour}.`,
+  // "À partir du 1 novembre 2025 : Heures creuses — HP 0.2700 €/kWh, HC 0.2068 €/kWh ; heures creuses
+  // 22:00–06:00"
+  tarifLigne: (jour, option, prix) => `À partir du ${jour} : ${option} — ${prix}`,
+  tarifPrixBase: (prix) => `${prix} €/kWh`,
+  tarifPrixClasse: (classe, prix) => `${classe} ${prix} €/kWh`,
+  tarifHeuresCreuses: (plages) => ` ; heures creuses ${plages}`,
+  tarifTempoHeures: ' ; heures creuses 22:00–06:00, jour Tempo de 06:00 à 06:00',
+  tarifJoursUtilises: (liste, jours) => `${liste} : ${jours}`,
+  puissanceIllisible: (texte) =>
+    `Puissance illisible : « ${texte} ». Écrivez une puissance en kW au-dessus de 0, par exemple 7,4.`,
+  repartitionPleinePuissance: 'À pleine puissance dès le branchement',
+  repartitionProgrammee: 'Recharge programmée en heures creuses',
+  repartitionRepartie: 'Répartie sur toute la session',
+  // The sentence the paper prints under the tariffs: the station records only each session's start,
+  // end and energy, so the cost rests on this assumption.
+  phraseRepartition: Object.freeze({
+    'pleine-puissance': (kw) =>
+      `Répartition supposée de l'énergie : la borne n'enregistrant que le début, la fin et l'énergie des sessions, chaque session est comptée à pleine puissance (${kw} kW) dès le branchement jusqu'à ce que son énergie soit délivrée, ou répartie uniformément sur toute sa durée si elle est trop courte pour cela.`,
+    programmee: (kw) =>
+      `Répartition supposée de l'énergie : la borne n'enregistrant que le début, la fin et l'énergie des sessions, chaque session est comptée à pleine puissance (${kw} kW) à partir de sa première minute d'heures creuses (dès le branchement si elle commence en heures creuses ou n'en compte aucune) jusqu'à ce que son énergie soit délivrée, ou répartie uniformément sur toute sa durée si elle est trop courte pour cela.`,
+    repartie: () =>
+      "Répartition supposée de l'énergie : la borne n'enregistrant que le début, la fin et l'énergie des sessions, l'énergie de chaque session est répartie uniformément du branchement à la fin de la session.",
+  }),
+  notePrixMaximal:
+    "⚠️ Une session dont le début n'est pas daté de façon fiable est chiffrée au prix le plus élevé de son jour de classement.",
+
+  reglagesRefuses: (raison) => `Réglages refusés : ${raison}`,
+  reglagesTropGrand:
+    'le fichier dépasse 1 Mio, alors qu’un fichier de réglages ne fait que quelques kilo-octets.',
+  reglagesPasUtf8: "le fichier n'est pas un texte UTF-8.",
+  reglagesPasJson: "le fichier n'est pas du JSON lisible.",
+  reglagesPasFormat: "ce n'est pas un fichier de réglages de l'Éditeur de rapport.",
+  reglagesSansVersion: 'la version du format manque ou est illisible.',
+  reglagesVersionInconnue: (version, lue) =>
+    `le fichier est à la version ${version} du format, or cette application lit la version ${lue}.`,
+  reglagesObjetAttendu: (chemin) => `${chemin} : un objet { … } est attendu.`,
+  reglagesListeAttendue: (chemin) => `${chemin} : une liste [ … ] est attendue.`,
+  reglagesCleManquante: (chemin, cle) => `${chemin} : « ${cle} » manque.`,
+  reglagesCleInconnue: (chemin, cle) => `${chemin} : clé inconnue « ${cle} ».`,
+  reglagesTexteAttendu: (chemin) => `${chemin} : un texte est attendu.`,
+  reglagesKilometrage: (chemin) =>
+    `${chemin} : un nombre entier de kilomètres, ou null, est attendu.`,
+  reglagesKilometrageInverse: 'le kilométrage de fin est inférieur au kilométrage de début.',
+  reglagesDate: (chemin, texte) =>
+    `${chemin} : « ${texte} » n'est pas une date AAAA-MM-JJ du calendrier.`,
+  reglagesPrix: (chemin, texte) =>
+    `${chemin} : « ${texte} » n'est pas un prix ; écrivez un décimal sans signe avec un point, par exemple "0.2516".`,
+  reglagesOption: (chemin, texte) =>
+    `${chemin} : option « ${texte} » inconnue (base, heures-creuses ou tempo).`,
+  reglagesPlage: (chemin) =>
+    `${chemin} : plage illisible ; écrivez par exemple { "debut": "22:00", "fin": "06:00" }, avec "du": "04-01" et "au": "10-31" pour une partie de l'année.`,
+  reglagesSansPlage: (chemin) => `${chemin} : aucune plage d'heures creuses.`,
+  reglagesJourDeuxCouleurs: (chemin, jour) =>
+    `${chemin} : le ${jour} est à la fois blanc et rouge.`,
+  reglagesTarifsMemeDate: (jour) => `deux tarifs commencent le ${jour}.`,
+  reglagesMode: (texte) =>
+    `répartition : « ${texte} » inconnue (pleine-puissance, programmee ou repartie).`,
+  reglagesPuissance: (texte) =>
+    `répartition : puissance « ${texte} » illisible ; écrivez un décimal au-dessus de 0 avec un point, par exemple "7.4".`,
+  cheminReglages: 'réglages',
+  cheminTarif: (n) => `tarif ${n}`,
+  cheminFichier: 'fichier',
+  cheminPrixTarif: (tarif) => `${tarif}, prix`,
+  cheminPrix: (tarif, nom) => `${tarif}, prix ${nom}`,
+  cheminPlage: (tarif, n) => `${tarif}, plage ${n}`,
+  cheminJours: (tarif, liste) => `${tarif}, ${liste.toLowerCase()}`,
+  cheminRepartition: 'répartition',
 })

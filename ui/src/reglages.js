@@ -1,0 +1,314 @@
+// The report's settings in a file of the user's: written when the user saves them, read back when the
+// user opens one, never kept by the application itself. The format is described in
+// docs/fichier-reglages.md. A text that is not such a file is refused whole, with a French text saying
+// what is wrong, so the caller keeps the settings it had.
+//
+// The settings part (`reglages`) is read on its own by lireReglagesObjet, so a report that carries
+// its settings under a key of its own JSON reads them with the same rules.
+
+import { texteArrondi } from './argent.js'
+import { lireJour, labelJourComplet } from './periodes.js'
+import { MODES, REPARTITION_DEFAUT } from './repartition.js'
+import { CLASSES_OPTION, OPTIONS, figer } from './tarification.js'
+import { TEXTES } from './textes.js'
+
+export const FORMAT_REGLAGES = 'zelvo-zoza-reglages'
+export const VERSION_REGLAGES = 1
+/** 1 Mio: a settings file is a few kilobytes; anything larger is not one. */
+export const TAILLE_MAX_REGLAGES = 1024 * 1024
+
+const CLES = [
+  'conducteur',
+  'vehicule',
+  'destinataire',
+  'kilometrageDebut',
+  'kilometrageFin',
+  'tarifs',
+  'repartition',
+]
+const CLES_OPTION = {
+  base: ['depuis', 'option', 'prix'],
+  'heures-creuses': ['depuis', 'option', 'prix', 'plages'],
+  tempo: ['depuis', 'option', 'prix', 'blancs', 'rouges'],
+}
+// A decimal written with a dot, no sign, no exponent: the exact value, never a binary number.
+const DECIMAL = /^\d+(\.\d+)?$/
+const HEURE = /^(\d{2}):(\d{2})$/
+const MOIS_JOUR = /^\d{2}-\d{2}$/
+// Odometers count in whole kilometres; ten million is beyond any car's.
+const KM_MAX = 10_000_000
+
+const deux = (n) => String(n).padStart(2, '0')
+const heureTexte = (minutes) => `${deux(Math.floor(minutes / 60))}:${deux(minutes % 60)}`
+
+/** The empty settings: what the panel starts with. */
+export function reglagesVides() {
+  return {
+    conducteur: '',
+    vehicule: '',
+    destinataire: '',
+    kilometrageDebut: null,
+    kilometrageFin: null,
+    tarifs: [],
+    repartition: REPARTITION_DEFAUT,
+  }
+}
+
+/** The settings part as the file writes it: a plain object of texts, whole numbers and lists. */
+export function objetReglages(reglages) {
+  return {
+    conducteur: reglages.conducteur,
+    vehicule: reglages.vehicule,
+    destinataire: reglages.destinataire,
+    kilometrageDebut: reglages.kilometrageDebut,
+    kilometrageFin: reglages.kilometrageFin,
+    tarifs: reglages.tarifs.map(objetTarif),
+    repartition: {
+      mode: reglages.repartition.mode,
+      puissance: texteDecimal(reglages.repartition.puissance),
+    },
+  }
+}
+
+const texteDecimal = (d) => texteArrondi(d, d.e)
+
+function objetTarif(tarif) {
+  const objet = {
+    depuis: tarif.depuis,
+    option: tarif.option,
+    prix: Object.fromEntries(
+      CLASSES_OPTION[tarif.option].map((cle) => [cle, texteDecimal(tarif.prix[cle])]),
+    ),
+  }
+  if (tarif.option === 'heures-creuses') {
+    objet.plages = tarif.plages.map((p) => ({
+      debut: heureTexte(p.debut),
+      fin: heureTexte(p.fin),
+      ...(p.saison ? { du: p.saison.du, au: p.saison.au } : {}),
+    }))
+  }
+  if (tarif.option === 'tempo') {
+    objet.blancs = [...tarif.blancs]
+    objet.rouges = [...tarif.rouges]
+  }
+  return objet
+}
+
+/** The file's text: the format's name and version, then the settings; indented, ending with a line end. */
+export function texteFichierReglages(reglages) {
+  const fichier = {
+    format: FORMAT_REGLAGES,
+    version: VERSION_REGLAGES,
+    reglages: objetReglages(reglages),
+  }
+  return `${JSON.stringify(fichier, null, 2)}\n`
+}
+
+// A check that fails throws its reason; the readers turn it into the one refusal text.
+class Refus extends Error {}
+function refuser(raison) {
+  throw new Refus(raison)
+}
+
+const estObjet = (v) => v !== null && typeof v === 'object' && !Array.isArray(v)
+
+function objet(valeur, chemin, cles, facultatives = []) {
+  if (!estObjet(valeur)) refuser(TEXTES.reglagesObjetAttendu(chemin))
+  for (const cle of Object.keys(valeur)) {
+    if (!cles.includes(cle) && !facultatives.includes(cle))
+      refuser(TEXTES.reglagesCleInconnue(chemin, cle))
+  }
+  for (const cle of cles) {
+    if (!Object.hasOwn(valeur, cle)) refuser(TEXTES.reglagesCleManquante(chemin, cle))
+  }
+  return valeur
+}
+
+function liste(valeur, chemin) {
+  if (!Array.isArray(valeur)) refuser(TEXTES.reglagesListeAttendue(chemin))
+  return valeur
+}
+
+function texte(valeur, chemin) {
+  if (typeof valeur !== 'string') refuser(TEXTES.reglagesTexteAttendu(chemin))
+  return valeur
+}
+
+function kilometrage(valeur, chemin) {
+  if (valeur === null) return null
+  if (!Number.isSafeInteger(valeur) || valeur < 0 || valeur >= KM_MAX)
+    refuser(TEXTES.reglagesKilometrage(chemin))
+  return valeur
+}
+
+function jour(valeur, chemin) {
+  const lu = typeof valeur === 'string' ? lireJour(valeur) : null
+  if (!lu || lu !== valeur) refuser(TEXTES.reglagesDate(chemin, String(valeur)))
+  return lu
+}
+
+function prix(valeur, chemin) {
+  if (typeof valeur !== 'string' || !DECIMAL.test(valeur))
+    refuser(TEXTES.reglagesPrix(chemin, String(valeur)))
+  const [entier, fraction = ''] = valeur.split('.')
+  return { n: BigInt(entier + fraction), e: fraction.length }
+}
+
+function heure(valeur) {
+  const m = typeof valeur === 'string' ? HEURE.exec(valeur) : null
+  if (!m) return null
+  const minutes = Number(m[1]) * 60 + Number(m[2])
+  return Number(m[2]) < 60 && minutes <= 1440 ? minutes : null
+}
+
+function moisJour(valeur) {
+  if (typeof valeur !== 'string' || !MOIS_JOUR.test(valeur)) return null
+  // Read in a leap year: 29 February may bound a season.
+  return lireJour(`2024-${valeur}`) ? valeur : null
+}
+
+function plage(valeur, chemin) {
+  if (!estObjet(valeur)) refuser(TEXTES.reglagesPlage(chemin))
+  const cles = Object.keys(valeur)
+  const saisonniere = cles.includes('du') || cles.includes('au')
+  const attendues = saisonniere ? ['debut', 'fin', 'du', 'au'] : ['debut', 'fin']
+  if (cles.length !== attendues.length || !attendues.every((c) => cles.includes(c)))
+    refuser(TEXTES.reglagesPlage(chemin))
+  const debut = heure(valeur.debut)
+  const finLue = heure(valeur.fin)
+  // As typed ranges: "00:00" to "24:00" is the whole day, an end at its start says nothing, and an
+  // end at "00:00" is midnight after the start.
+  if (debut === null || finLue === null || debut === 1440 || debut === finLue)
+    refuser(TEXTES.reglagesPlage(chemin))
+  const fin = finLue === 0 ? 1440 : finLue
+  let saison = null
+  if (saisonniere) {
+    const du = moisJour(valeur.du)
+    const au = moisJour(valeur.au)
+    if (!du || !au) refuser(TEXTES.reglagesPlage(chemin))
+    saison = { du, au }
+  }
+  return { debut, fin, saison }
+}
+
+function tarif(valeur, n) {
+  const chemin = TEXTES.cheminTarif(n)
+  if (!estObjet(valeur)) refuser(TEXTES.reglagesObjetAttendu(chemin))
+  const option = valeur.option
+  if (!OPTIONS.includes(option)) refuser(TEXTES.reglagesOption(chemin, String(option)))
+  objet(valeur, chemin, CLES_OPTION[option])
+  const classes = CLASSES_OPTION[option]
+  const cheminPrix = (cle) => TEXTES.cheminPrix(chemin, TEXTES.nomsClasses[cle])
+  objet(valeur.prix, TEXTES.cheminPrixTarif(chemin), classes)
+  const t = {
+    depuis: jour(valeur.depuis, chemin),
+    option,
+    prix: Object.fromEntries(classes.map((cle) => [cle, prix(valeur.prix[cle], cheminPrix(cle))])),
+  }
+  if (option === 'heures-creuses') {
+    t.plages = liste(valeur.plages, chemin).map((p, i) =>
+      plage(p, TEXTES.cheminPlage(chemin, i + 1)),
+    )
+    if (!t.plages.length) refuser(TEXTES.reglagesSansPlage(chemin))
+  }
+  if (option === 'tempo') {
+    const jours = (cle, nom) => {
+      const c = TEXTES.cheminJours(chemin, nom)
+      return [...new Set(liste(valeur[cle], c).map((j) => jour(j, c)))].sort()
+    }
+    t.blancs = jours('blancs', TEXTES.joursBlancs)
+    t.rouges = jours('rouges', TEXTES.joursRouges)
+    const rouges = new Set(t.rouges)
+    const double = t.blancs.find((j) => rouges.has(j))
+    if (double) refuser(TEXTES.reglagesJourDeuxCouleurs(chemin, labelJourComplet(double)))
+  }
+  return figer(t)
+}
+
+function repartition(valeur) {
+  const chemin = TEXTES.cheminRepartition
+  objet(valeur, chemin, ['mode', 'puissance'])
+  if (!MODES.includes(valeur.mode)) refuser(TEXTES.reglagesMode(String(valeur.mode)))
+  const p = valeur.puissance
+  if (typeof p !== 'string' || !DECIMAL.test(p) || !/[1-9]/.test(p))
+    refuser(TEXTES.reglagesPuissance(String(p)))
+  return Object.freeze({ mode: valeur.mode, puissance: prix(p, chemin) })
+}
+
+function lireReglages(valeur) {
+  const r = objet(valeur, TEXTES.cheminReglages, CLES)
+  const reglages = {
+    conducteur: texte(r.conducteur, 'conducteur'),
+    vehicule: texte(r.vehicule, 'vehicule'),
+    destinataire: texte(r.destinataire, 'destinataire'),
+    kilometrageDebut: kilometrage(r.kilometrageDebut, 'kilometrageDebut'),
+    kilometrageFin: kilometrage(r.kilometrageFin, 'kilometrageFin'),
+    tarifs: liste(r.tarifs, 'tarifs').map((t, i) => tarif(t, i + 1)),
+    repartition: repartition(r.repartition),
+  }
+  const { kilometrageDebut: debut, kilometrageFin: fin } = reglages
+  if (debut !== null && fin !== null && fin < debut) refuser(TEXTES.reglagesKilometrageInverse)
+  const dates = new Set()
+  for (const t of reglages.tarifs) {
+    if (dates.has(t.depuis)) refuser(TEXTES.reglagesTarifsMemeDate(labelJourComplet(t.depuis)))
+    dates.add(t.depuis)
+  }
+  reglages.tarifs.sort((a, b) => (a.depuis < b.depuis ? -1 : 1))
+  return reglages
+}
+
+function refusOuErreur(fn) {
+  try {
+    return { reglages: fn() }
+  } catch (e) {
+    if (e instanceof Refus) return { erreur: TEXTES.reglagesRefuses(e.message) }
+    throw e
+  }
+}
+
+/**
+ * The settings part read on its own (the `reglages` object of a settings file, or of a report that
+ * carries them): { reglages } or { erreur } (one French text).
+ */
+export function lireReglagesObjet(valeur) {
+  return refusOuErreur(() => lireReglages(valeur))
+}
+
+/**
+ * A settings file's content (a text, or its bytes as an ArrayBuffer or Uint8Array): { reglages } or
+ * { erreur } (one French text), never both.
+ */
+export function lireFichierReglages(contenu) {
+  return refusOuErreur(() => {
+    let texteFichier = contenu
+    if (typeof contenu !== 'string') {
+      const octets = contenu instanceof ArrayBuffer ? new Uint8Array(contenu) : contenu
+      if (!(octets instanceof Uint8Array)) refuser(TEXTES.reglagesPasFormat)
+      if (octets.length > TAILLE_MAX_REGLAGES) refuser(TEXTES.reglagesTropGrand)
+      try {
+        texteFichier = new TextDecoder('utf-8', { fatal: true }).decode(octets)
+      } catch {
+        refuser(TEXTES.reglagesPasUtf8)
+      }
+    } else if (
+      contenu.length > TAILLE_MAX_REGLAGES ||
+      new TextEncoder().encode(contenu).length > TAILLE_MAX_REGLAGES
+    ) {
+      refuser(TEXTES.reglagesTropGrand)
+    }
+    let fichier
+    try {
+      // TextDecoder drops a leading byte-order mark; a text may still carry one.
+      fichier = JSON.parse(texteFichier.replace(/^\uFEFF/, ''))
+    } catch {
+      refuser(TEXTES.reglagesPasJson)
+    }
+    if (!estObjet(fichier) || fichier.format !== FORMAT_REGLAGES) refuser(TEXTES.reglagesPasFormat)
+    if (!Number.isSafeInteger(fichier.version) || fichier.version < 1)
+      refuser(TEXTES.reglagesSansVersion)
+    if (fichier.version !== VERSION_REGLAGES)
+      refuser(TEXTES.reglagesVersionInconnue(fichier.version, VERSION_REGLAGES))
+    objet(fichier, TEXTES.cheminFichier, ['format', 'version', 'reglages'])
+    return lireReglages(fichier.reglages)
+  })
+}

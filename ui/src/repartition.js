@@ -1,0 +1,276 @@
+// What a session cost: the station records only its start, end and energy, so its energy is split into
+// price classes by a stated assumption on when it flowed, then each class is costed at its price,
+// exactly, and the session's cost is rounded once, half away from zero, to the cent.
+//
+// The split works on stretches of the wall clock (tarification.js), never minute by minute. A session
+// flows from its start's minute for its whole minutes (the model's `minutes`); the energy in a class is
+// an exact fraction of the session's decimal energy (fraction.js).
+//
+// Costs depend on the history and the settings only: they are computed once for every session
+// (coutsDesSessions) and a switch of period only adds them up (totaux).
+
+import { texteArrondi } from './argent.js'
+import {
+  ZERO_F,
+  ajouter as ajouterF,
+  arrondiF,
+  arrondisDeSomme,
+  arrondisDeSommes,
+  deDecimal,
+  foisF,
+  fraction,
+  nouvelleSomme,
+  plusF,
+} from './fraction.js'
+import { minuteAbsolue } from './horloge.js'
+import {
+  RANG_CLASSE,
+  classe,
+  lignesTarif,
+  prixMaximalDuJour,
+  segments,
+  tarifsEffectifs,
+} from './tarification.js'
+import { lirePrix, tarifEnVigueur } from './tarifs.js'
+import { TEXTES } from './textes.js'
+
+export const MODES = Object.freeze(['pleine-puissance', 'programmee', 'repartie'])
+
+/** 7.4 kW: a home station's usual power on one phase. */
+export const PUISSANCE_DEFAUT = Object.freeze({ n: 74n, e: 1 })
+
+export const REPARTITION_DEFAUT = Object.freeze({
+  mode: 'pleine-puissance',
+  puissance: PUISSANCE_DEFAUT,
+})
+
+const NOM_MODE = {
+  'pleine-puissance': TEXTES.repartitionPleinePuissance,
+  programmee: TEXTES.repartitionProgrammee,
+  repartie: TEXTES.repartitionRepartie,
+}
+
+/** The split's name, as the panel's choice shows it. */
+export function nomRepartition(mode) {
+  return NOM_MODE[mode] ?? ''
+}
+
+/** The sentence the paper says the split in. */
+export function phraseRepartition(repartition) {
+  const p = repartition.puissance
+  return TEXTES.phraseRepartition[repartition.mode](texteArrondi(p, p.e))
+}
+
+/** A typed power in kW (a dot or a comma, above 0): { puissance } or { erreur }. */
+export function lirePuissance(texte) {
+  const puissance = lirePrix(texte)
+  if (!puissance || puissance.n <= 0n) {
+    return { erreur: TEXTES.puissanceIllisible(String(texte ?? '').trim()) }
+  }
+  return { puissance }
+}
+
+/** Shares of the flow per class: Map cle → { poids (fraction of the energy), jours (Tempo days) }. */
+function grouper(liste, poidsDe, parts = new Map()) {
+  for (const s of liste) {
+    const part = parts.get(s.cle) ?? { poids: ZERO_F, jours: new Set() }
+    part.poids = plusF(part.poids, poidsDe(s))
+    if (s.jour) part.jours.add(s.jour)
+    parts.set(s.cle, part)
+  }
+  return parts
+}
+
+/** The split of an energy E that flowed from minute a for M whole minutes (M ≥ 0). */
+function repartir(tarif, a, M, E, repartition) {
+  if (M === 0) return grouper(segments(tarif, a, a + 1), () => fraction(1n))
+  const uniforme = () =>
+    grouper(segments(tarif, a, a + M), (s) => fraction(BigInt(s.fin - s.debut), BigInt(M)))
+  if (repartition.mode === 'repartie' || E.n <= 0n) return uniforme()
+  // The time the energy takes at the stated power: D = 60 × E / P minutes, as p / q.
+  const P = repartition.puissance
+  const D = fraction(60n * E.n * 10n ** BigInt(P.e), P.n * 10n ** BigInt(E.e))
+  let depart = a
+  if (repartition.mode === 'programmee') {
+    const creuse = segments(tarif, a, a + M).find((s) => classe(s.cle).classe === 'hc')
+    if (creuse) depart = creuse.debut
+  }
+  // Longer than the session allows: the stated power cannot have held, spread it evenly.
+  if (D.p > BigInt(a + M - depart) * D.q) return uniforme()
+  // The flow is [depart, depart + D): counted in 1/q of a minute, its end falls inside a minute.
+  const finQ = BigInt(depart) * D.q + D.p
+  const plafond = depart + Number((D.p + D.q - 1n) / D.q)
+  return grouper(segments(tarif, depart, plafond), (s) => {
+    const fin = BigInt(s.fin) * D.q
+    return fraction((fin < finQ ? fin : finQ) - BigInt(s.debut) * D.q, D.p)
+  })
+}
+
+const SANS_PRIX = Object.freeze({
+  tarif: null,
+  centimes: null,
+  classes: Object.freeze([]),
+  prixMaximal: false,
+  joursTempo: Object.freeze([]),
+})
+
+/**
+ * One session's cost under the dated tariffs (tariffs in force by the session's filing day) and a
+ * split ({ mode, puissance }). Gives a frozen
+ *   { tarif, centimes, classes: [{ cle, classe, couleur?, exacte, energie, energieTexte, prix }],
+ *     prixMaximal, joursTempo: [{ jour, couleur }] }
+ * `centimes` is a BigInt (rounded once); per class, `exacte` is the exact energy (a fraction),
+ * `energie` the shown one ({ n, e: 2 }, the classes' shown energies adding up to the session's
+ * energy to the hundredth) and `prix` the decimal €/kWh. A session filed before the first tariff has
+ * `tarif` null, `centimes` null and no class. A session whose start or duration is not known (⚠️)
+ * is costed whole at the highest price of its filing day, with `prixMaximal` true. A session of no
+ * whole minute (or one whose end the station wrote before its start) is costed in the class of the
+ * minute it started in.
+ */
+export function coutSession(session, tarifs, repartition = REPARTITION_DEFAUT) {
+  const tarif = tarifEnVigueur(tarifs, session.jourClasse)
+  if (!tarif) return SANS_PRIX
+  const E = session.energie
+  const prixMaximal =
+    session.horlogeInstable || !session.debut || typeof session.minutes !== 'number'
+  let parts
+  if (prixMaximal) {
+    const max = prixMaximalDuJour(tarif, session.jourClasse)
+    parts = new Map([
+      [max.cle, { poids: fraction(1n), jours: new Set(max.jour ? [max.jour] : []) }],
+    ])
+  } else {
+    const M = Math.max(0, session.minutes)
+    parts = repartir(tarif, minuteAbsolue(session.debut), M, E, repartition)
+  }
+  const cles = [...parts.keys()].sort((x, y) => RANG_CLASSE[x] - RANG_CLASSE[y])
+  const Ef = deDecimal(E)
+  const exactes = cles.map((cle) => foisF(Ef, parts.get(cle).poids))
+  const montres = arrondisDeSomme(exactes, 2)
+  let cout = ZERO_F
+  const classes = cles.map((cle, i) => {
+    const prix = tarif.prix[cle]
+    cout = plusF(cout, foisF(exactes[i], deDecimal(prix)))
+    const energie = { n: montres[i], e: 2 }
+    return Object.freeze({
+      ...classe(cle),
+      exacte: exactes[i],
+      energie,
+      energieTexte: texteArrondi(energie, 2),
+      prix,
+    })
+  })
+  const jours = new Map()
+  for (const cle of cles) {
+    for (const jour of parts.get(cle).jours) jours.set(jour, classe(cle).couleur)
+  }
+  return Object.freeze({
+    tarif,
+    centimes: arrondiF(cout, 2),
+    classes: Object.freeze(classes),
+    prixMaximal,
+    joursTempo: Object.freeze(
+      [...jours.keys()].sort().map((jour) => Object.freeze({ jour, couleur: jours.get(jour) })),
+    ),
+  })
+}
+
+/**
+ * Every session's cost, once per history and settings: an array indexed by the session's `cle`.
+ * `tarification` is { tarifs, prix }: the dated tariffs, or the price field's price when the list is
+ * empty (tarifsEffectifs).
+ */
+export function coutsDesSessions(sessions, tarification, repartition = REPARTITION_DEFAUT) {
+  const tarifs = tarifsEffectifs(tarification)
+  const couts = []
+  for (const s of sessions) couts[s.cle] = coutSession(s, tarifs, repartition)
+  return couts
+}
+
+function nouveauTotal() {
+  return { sessions: 0, sansPrix: 0, prixMaximal: 0, centimes: 0n, parClasse: new Map() }
+}
+
+function ajouter(total, cout) {
+  total.sessions++
+  if (!cout.tarif) {
+    total.sansPrix++
+    return
+  }
+  if (cout.prixMaximal) total.prixMaximal++
+  total.centimes += cout.centimes
+  for (const c of cout.classes) {
+    let somme = total.parClasse.get(c.cle)
+    if (!somme) total.parClasse.set(c.cle, (somme = nouvelleSomme()))
+    ajouterF(somme, c.exacte)
+  }
+}
+
+function finir(total) {
+  const cles = [...total.parClasse.keys()].sort((x, y) => RANG_CLASSE[x] - RANG_CLASSE[y])
+  const montres = arrondisDeSommes(
+    cles.map((cle) => total.parClasse.get(cle)),
+    2,
+  )
+  return {
+    sessions: total.sessions,
+    sansPrix: total.sansPrix,
+    prixMaximal: total.prixMaximal,
+    centimes: total.centimes,
+    classes: cles.map((cle, i) => ({
+      ...classe(cle),
+      energie: { n: montres[i], e: 2 },
+      energieTexte: texteArrondi({ n: montres[i], e: 2 }, 2),
+    })),
+  }
+}
+
+/**
+ * The sums of the counted sessions (the period's, left-out ones removed), from their costs
+ * (coutsDesSessions): per month and in total, { sessions, sansPrix, prixMaximal, centimes, classes }
+ * where `centimes` is the sum of the sessions' rounded costs and each class's `energie` the exact sum
+ * of the sessions' energies in it, shown to the hundredth ({ n, e: 2 } and `energieTexte`, the
+ * classes adding up to their rounded sum); and the tariffs
+ * used with their sessions and the white and red days the energy was costed on, and the paper's
+ * lines for each.
+ */
+export function totaux(sessions, couts) {
+  const total = nouveauTotal()
+  const parMois = new Map()
+  const utilises = new Map()
+  for (const s of sessions) {
+    const cout = couts[s.cle]
+    ajouter(total, cout)
+    let mois = parMois.get(s.moisLogique)
+    if (!mois) parMois.set(s.moisLogique, (mois = nouveauTotal()))
+    ajouter(mois, cout)
+    if (!cout.tarif) continue
+    let u = utilises.get(cout.tarif)
+    if (!u) utilises.set(cout.tarif, (u = { sessions: 0, blanc: new Set(), rouge: new Set() }))
+    u.sessions++
+    for (const { jour, couleur } of cout.joursTempo) u[couleur]?.add(jour)
+  }
+  return {
+    mois: [...parMois.keys()].sort().map((mois) => ({ mois, ...finir(parMois.get(mois)) })),
+    total: finir(total),
+    tarifsUtilises: [...utilises.entries()]
+      .sort(([a], [b]) => (a.depuis < b.depuis ? -1 : 1))
+      .map(([tarif, u]) => {
+        const jours = { blancs: [...u.blanc].sort(), rouges: [...u.rouge].sort() }
+        return { tarif, sessions: u.sessions, ...jours, lignes: lignesTarif(tarif, jours) }
+      }),
+  }
+}
+
+/** The price classes the given sessions' costs use, in the order the list, the paper and the CSV show them. */
+export function clesUtilisees(sessions, couts) {
+  const cles = new Set()
+  for (const s of sessions) for (const c of couts[s.cle].classes) cles.add(c.cle)
+  return [...cles].sort((x, y) => RANG_CLASSE[x] - RANG_CLASSE[y])
+}
+
+/** The Tempo colours a session's energy was costed in, oldest day first: "rouge", "bleu, rouge"; '' otherwise. */
+export function texteCouleurs(cout) {
+  const couleurs = [...new Set(cout.joursTempo.map((j) => j.couleur))]
+  return couleurs.map((c) => TEXTES.nomsCouleurs[c]).join(TEXTES.separateurCouleurs)
+}

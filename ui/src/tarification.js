@@ -1,0 +1,324 @@
+// The French tariff options and the dated list of them: which price class each minute of the station's
+// wall clock falls in, and the typed tariff read into one entry of the list.
+//
+// A dated tariff is a frozen plain object; `depuis` is the first day it applies (a day key) and the
+// prices are exact decimals of argent.js, keyed by price class:
+//
+//   { depuis, option: 'base', prix: { base } }
+//   { depuis, option: 'heures-creuses', prix: { hp, hc }, plages: [range of plages.js, …] }
+//   { depuis, option: 'tempo', prix: { bleuHp, bleuHc, blancHp, blancHc, rougeHp, rougeHc },
+//     blancs: ['YYYY-MM-DD', …], rouges: [… ] }        // sorted; every other day is blue
+//
+// Tempo's off-peak hours are 22:00–06:00, and a Tempo day runs from 06:00 to 06:00 the next morning:
+// the night's hours take the colour of the day that began the evening before.
+
+import { decimal, texteArrondi } from './argent.js'
+import { lireJourTexte, lireListeJours, texteJourCourt } from './dates.js'
+import { champsDeMinute, minuteAbsolue } from './horloge.js'
+import { labelJourComplet } from './periodes.js'
+import { dansSaison, lirePlages, textePlage } from './plages.js'
+import { lireListePrix, lirePrix } from './tarifs.js'
+import { TEXTES } from './textes.js'
+
+export const OPTIONS = Object.freeze(['base', 'heures-creuses', 'tempo'])
+
+/** Every price class, in the order the screen, the paper and the CSV list them. */
+export const CLASSES = Object.freeze([
+  { cle: 'base', classe: 'base' },
+  { cle: 'hp', classe: 'hp' },
+  { cle: 'hc', classe: 'hc' },
+  { cle: 'bleuHp', classe: 'hp', couleur: 'bleu' },
+  { cle: 'bleuHc', classe: 'hc', couleur: 'bleu' },
+  { cle: 'blancHp', classe: 'hp', couleur: 'blanc' },
+  { cle: 'blancHc', classe: 'hc', couleur: 'blanc' },
+  { cle: 'rougeHp', classe: 'hp', couleur: 'rouge' },
+  { cle: 'rougeHc', classe: 'hc', couleur: 'rouge' },
+])
+export const RANG_CLASSE = Object.freeze(Object.fromEntries(CLASSES.map((c, i) => [c.cle, i])))
+const CLASSE = Object.fromEntries(CLASSES.map((c) => [c.cle, Object.freeze(c)]))
+
+/** The price classes of an option, in order. */
+export const CLASSES_OPTION = Object.freeze({
+  base: ['base'],
+  'heures-creuses': ['hp', 'hc'],
+  tempo: ['bleuHp', 'bleuHc', 'blancHp', 'blancHc', 'rougeHp', 'rougeHc'],
+})
+
+/** { cle, classe, couleur? } of a class key. */
+export function classe(cle) {
+  return CLASSE[cle]
+}
+
+const JOUR = 1440
+const TEMPO_DEBUT_JOUR = 6 * 60
+const TEMPO_DEBUT_CREUSES = 22 * 60
+
+const deux = (n) => String(n).padStart(2, '0')
+
+/** The day key of a day counted from 1970-01-01 (day 0). */
+export function cleDeJour(jour) {
+  const c = champsDeMinute(jour * JOUR)
+  return `${String(c.annee).padStart(4, '0')}-${deux(c.mois)}-${deux(c.jour)}`
+}
+
+/** The day counted from 1970-01-01 of a day key. */
+export function jourDeCle(cle) {
+  const [annee, mois, jour] = cle.split('-').map(Number)
+  return Math.floor(minuteAbsolue({ annee, mois, jour }) / JOUR)
+}
+
+// Tempo's coloured days as sets, made once per tariff (tariffs are never changed in place).
+const couleursTempo = new WeakMap()
+
+/** The colour of a Tempo day (its day key): 'bleu', 'blanc' or 'rouge'. */
+export function couleurDuJour(tarif, cle) {
+  let c = couleursTempo.get(tarif)
+  if (!c) {
+    c = { blancs: new Set(tarif.blancs), rouges: new Set(tarif.rouges) }
+    couleursTempo.set(tarif, c)
+  }
+  return c.rouges.has(cle) ? 'rouge' : c.blancs.has(cle) ? 'blanc' : 'bleu'
+}
+
+/** The off-peak stretches of [a, b) (minutes of the wall clock), merged and in order. */
+function creuses(plages, a, b) {
+  const morceaux = []
+  const saisonniere = plages.some((p) => p.saison)
+  // A range that crosses midnight belongs to the day before: start one day early.
+  for (let jour = Math.floor(a / JOUR) - 1; jour <= Math.floor((b - 1) / JOUR); jour++) {
+    const moisJour = saisonniere ? cleDeJour(jour).slice(5) : null
+    for (const p of plages) {
+      if (moisJour && !dansSaison(p, moisJour)) continue
+      const debut = Math.max(a, jour * JOUR + p.debut)
+      const fin = Math.min(b, jour * JOUR + (p.fin > p.debut ? p.fin : p.fin + JOUR))
+      if (debut < fin) morceaux.push([debut, fin])
+    }
+  }
+  morceaux.sort((x, y) => x[0] - y[0])
+  const fusion = []
+  for (const [debut, fin] of morceaux) {
+    const dernier = fusion.at(-1)
+    if (dernier && debut <= dernier[1]) dernier[1] = Math.max(dernier[1], fin)
+    else fusion.push([debut, fin])
+  }
+  return fusion
+}
+
+/**
+ * The price classes of the minutes [a, b) of the wall clock (integers, a < b) under a tariff: the
+ * stretches { debut, fin, cle } that follow each other from a to b, in order; a Tempo stretch also
+ * gives its Tempo day (`jour`, the day key of the 06:00 it started at).
+ */
+export function segments(tarif, a, b) {
+  if (tarif.option === 'heures-creuses') {
+    const liste = []
+    let t = a
+    for (const [debut, fin] of creuses(tarif.plages, a, b)) {
+      if (t < debut) liste.push({ debut: t, fin: debut, cle: 'hp' })
+      liste.push({ debut, fin, cle: 'hc' })
+      t = fin
+    }
+    if (t < b) liste.push({ debut: t, fin: b, cle: 'hp' })
+    return liste
+  }
+  if (tarif.option === 'tempo') {
+    const liste = []
+    const premier = Math.floor((a - TEMPO_DEBUT_JOUR) / JOUR)
+    const dernier = Math.floor((b - 1 - TEMPO_DEBUT_JOUR) / JOUR)
+    for (let jour = premier; jour <= dernier; jour++) {
+      const cle = cleDeJour(jour)
+      const couleur = couleurDuJour(tarif, cle)
+      const origine = jour * JOUR
+      const morceaux = [
+        [origine + TEMPO_DEBUT_JOUR, origine + TEMPO_DEBUT_CREUSES, 'Hp'],
+        [origine + TEMPO_DEBUT_CREUSES, origine + JOUR + TEMPO_DEBUT_JOUR, 'Hc'],
+      ]
+      for (const [d, f, suffixe] of morceaux) {
+        const debut = Math.max(a, d)
+        const fin = Math.min(b, f)
+        if (debut < fin) liste.push({ debut, fin, cle: couleur + suffixe, jour: cle })
+      }
+    }
+    return liste
+  }
+  return [{ debut: a, fin: b, cle: 'base' }]
+}
+
+/**
+ * The highest price of a calendar day (its day key) under a tariff, and its class: { cle, prix, jour? }
+ * (jour: the Tempo day it belongs to).
+ * Under Tempo the day's first six hours belong to the day before, so its colour counts too.
+ */
+export function prixMaximalDuJour(tarif, cle) {
+  const debut = jourDeCle(cle) * JOUR
+  let meilleur = null
+  for (const s of segments(tarif, debut, debut + JOUR)) {
+    const prix = tarif.prix[s.cle]
+    const plusCher =
+      !meilleur ||
+      compare(prix, meilleur.prix) > 0 ||
+      (compare(prix, meilleur.prix) === 0 && RANG_CLASSE[s.cle] < RANG_CLASSE[meilleur.cle])
+    if (plusCher) meilleur = { cle: s.cle, prix, jour: s.jour }
+  }
+  return meilleur
+}
+
+function compare(a, b) {
+  const e = Math.max(a.e, b.e)
+  const x = a.n * 10n ** BigInt(e - a.e)
+  const y = b.n * 10n ** BigInt(e - b.e)
+  return x > y ? 1 : x < y ? -1 : 0
+}
+
+/** The tariff frozen, as the list keeps it (its prices, ranges and days too). */
+export function figer(tarif) {
+  Object.freeze(tarif.prix)
+  if (tarif.plages) {
+    tarif.plages.forEach((p) => {
+      if (p.saison) Object.freeze(p.saison)
+      Object.freeze(p)
+    })
+    Object.freeze(tarif.plages)
+  }
+  if (tarif.blancs) Object.freeze(tarif.blancs)
+  if (tarif.rouges) Object.freeze(tarif.rouges)
+  return Object.freeze(tarif)
+}
+
+/**
+ * A typed tariff: { depuis, option, prix: { <class key>: text }, plages: text, blancs: text,
+ * rouges: text } as the settings panel holds it (only the fields of its option are read). Gives
+ * { tarif } or { erreurs } (French texts, one per problem).
+ */
+export function lireTarif(saisie) {
+  const erreurs = []
+  const depuis = lireJourTexte(String(saisie.depuis ?? ''))
+  if (!depuis) erreurs.push(TEXTES.tarifDateIllisible(String(saisie.depuis ?? '').trim()))
+  const option = saisie.option
+  if (!OPTIONS.includes(option)) return { erreurs: [...erreurs, TEXTES.tarifOptionInconnue] }
+  const prix = {}
+  for (const cle of CLASSES_OPTION[option]) {
+    const texte = String(saisie.prix?.[cle] ?? '').trim()
+    const nom = TEXTES.nomsClasses[cle]
+    if (!texte) erreurs.push(TEXTES.tarifPrixManquant(nom))
+    else if (!(prix[cle] = lirePrix(texte))) erreurs.push(TEXTES.tarifPrixIllisible(nom, texte))
+  }
+  const tarif = { depuis, option, prix }
+  if (option === 'heures-creuses') {
+    const lu = lirePlages(saisie.plages)
+    erreurs.push(...lu.erreurs)
+    if (!lu.plages.length && !lu.erreurs.length) erreurs.push(TEXTES.tarifSansPlage)
+    tarif.plages = lu.plages
+  }
+  if (option === 'tempo') {
+    const blancs = lireListeJours(saisie.blancs, TEXTES.joursBlancs)
+    const rouges = lireListeJours(saisie.rouges, TEXTES.joursRouges)
+    erreurs.push(...blancs.erreurs, ...rouges.erreurs)
+    const rougesSet = new Set(rouges.jours)
+    for (const jour of blancs.jours) {
+      if (rougesSet.has(jour)) erreurs.push(TEXTES.tarifJourDeuxCouleurs(labelJourComplet(jour)))
+    }
+    tarif.blancs = blancs.jours
+    tarif.rouges = rouges.jours
+  }
+  return erreurs.length ? { erreurs } : { tarif: figer(tarif) }
+}
+
+/**
+ * The panel's typed tariffs read as the dated list: { tarifs, erreurs }, the tariffs that read
+ * well oldest first, each error prefixed with its tariff's number ("Tarif 2 : …"). Two tariffs from
+ * the same day: the later one is refused.
+ */
+export function lireTarifs(saisies) {
+  const tarifs = []
+  const erreurs = []
+  saisies.forEach((saisie, i) => {
+    const lu = lireTarif(saisie)
+    const numero = (texte) => TEXTES.tarifNumero(i + 1, texte)
+    if (lu.erreurs) erreurs.push(...lu.erreurs.map(numero))
+    else if (tarifs.some((t) => t.depuis === lu.tarif.depuis))
+      erreurs.push(numero(TEXTES.tarifMemeDate(labelJourComplet(lu.tarif.depuis))))
+    else tarifs.push(lu.tarif)
+  })
+  tarifs.sort((a, b) => (a.depuis < b.depuis ? -1 : 1))
+  return { tarifs, erreurs }
+}
+
+/** A tariff written back as the panel's typed fields (what lireTarif reads to the same tariff). */
+export function saisieDeTarif(tarif) {
+  const saisie = {
+    depuis: labelJourComplet(tarif.depuis),
+    option: tarif.option,
+    prix: Object.fromEntries(
+      Object.entries(tarif.prix).map(([cle, p]) => [cle, texteArrondi(p, p.e)]),
+    ),
+    plages: '',
+    blancs: '',
+    rouges: '',
+  }
+  if (tarif.plages) saisie.plages = tarif.plages.map(textePlage).join('\n')
+  if (tarif.blancs) saisie.blancs = tarif.blancs.map(texteJourCourt).join('\n')
+  if (tarif.rouges) saisie.rouges = tarif.rouges.map(texteJourCourt).join('\n')
+  return saisie
+}
+
+/** Today's typed lines of dated prices ("à partir du … : 0.2016 €/kWh") as Base tariffs. */
+export function tarifsDeLignes(texte) {
+  const { tarifs, erreurs } = lireListePrix(texte)
+  return {
+    tarifs: tarifs.map((t) => figer({ depuis: t.depuis, option: 'base', prix: { base: t.prix } })),
+    erreurs,
+  }
+}
+
+/**
+ * The tariffs a report is costed with: the dated list when there is one, otherwise the price field's
+ * price (a number above 0) as a Base tariff that always applies; [] when there is no price at all.
+ */
+export function tarifsEffectifs(tarification) {
+  if (tarification.tarifs?.length) return tarification.tarifs
+  const p = tarification.prix
+  if (typeof p !== 'number' || !(p > 0)) return []
+  const prix = decimal(p)
+  return prix ? [figer({ depuis: '0000-01-01', option: 'base', prix: { base: prix } })] : []
+}
+
+const nomOption = {
+  base: TEXTES.optionBase,
+  'heures-creuses': TEXTES.optionHeuresCreuses,
+  tempo: TEXTES.optionTempo,
+}
+
+/** The option's name as the panel and the paper write it. */
+export function texteOption(option) {
+  return nomOption[option] ?? ''
+}
+
+/**
+ * The lines the paper lists for a tariff used: its date, option, prices and off-peak hours, then
+ * for Tempo the white and red days given (`jours`: { blancs, rouges }, the days the report used).
+ */
+export function lignesTarif(tarif, jours = {}) {
+  const prixTexte = (cle) => texteArrondi(tarif.prix[cle], tarif.prix[cle].e)
+  const prix =
+    tarif.option === 'base'
+      ? TEXTES.tarifPrixBase(prixTexte('base'))
+      : CLASSES_OPTION[tarif.option]
+          .map((cle) => TEXTES.tarifPrixClasse(TEXTES.nomsClasses[cle], prixTexte(cle)))
+          .join(', ')
+  let ligne = TEXTES.tarifLigne(labelJourComplet(tarif.depuis), texteOption(tarif.option), prix)
+  if (tarif.option === 'heures-creuses') {
+    ligne += TEXTES.tarifHeuresCreuses(tarif.plages.map(textePlage).join(', '))
+  }
+  if (tarif.option === 'tempo') ligne += TEXTES.tarifTempoHeures
+  const lignes = [ligne]
+  for (const [liste, nom] of [
+    [jours.blancs, TEXTES.joursBlancs],
+    [jours.rouges, TEXTES.joursRouges],
+  ]) {
+    if (liste?.length) {
+      lignes.push(TEXTES.tarifJoursUtilises(nom, liste.map(labelJourComplet).join(', ')))
+    }
+  }
+  return lignes
+}

@@ -1,0 +1,176 @@
+// The report's settings in a file of the user's: written, read back the same, and a file that is not
+// one refused whole with a French text.
+import { describe, expect, it } from 'vitest'
+import {
+  lireFichierReglages,
+  lireReglagesObjet,
+  objetReglages,
+  reglagesVides,
+  texteFichierReglages,
+} from '../src/reglages.js'
+import { lireTarifs } from '../src/tarification.js'
+
+const { tarifs } = lireTarifs([
+  { depuis: '1 février 2025', option: 'base', prix: { base: '0.2016' } },
+  {
+    depuis: '1 novembre 2025',
+    option: 'heures-creuses',
+    prix: { hp: '0.2700', hc: '0.2068' },
+    plages: '23:30-06:30\n11:30-16:45 du 1 avril au 31 octobre\n20:00-24:00',
+  },
+  {
+    depuis: '1 janvier 2026',
+    option: 'tempo',
+    prix: {
+      bleuHp: '0.1612',
+      bleuHc: '0.1325',
+      blancHp: '0.1871',
+      blancHc: '0.1499',
+      rougeHp: '0.7060',
+      rougeHc: '0.1575',
+    },
+    blancs: '12/01/2026\n13/01/2026',
+    rouges: '14/01/2026',
+  },
+])
+
+const REGLAGES = {
+  conducteur: 'Jeanne Martin',
+  vehicule: 'AB-123-CD',
+  destinataire: 'Société « Exemple » & fils',
+  kilometrageDebut: 12000,
+  kilometrageFin: 12850,
+  tarifs,
+  repartition: { mode: 'programmee', puissance: { n: 110n, e: 1 } },
+}
+
+/** The file's object with one change made by `modifier`, as text. */
+function fichierAvec(modifier) {
+  const fichier = JSON.parse(texteFichierReglages(REGLAGES))
+  modifier(fichier, fichier.reglages)
+  return JSON.stringify(fichier)
+}
+
+describe('writing and reading back', () => {
+  it('reads back the settings it wrote', () => {
+    const texte = texteFichierReglages(REGLAGES)
+    expect(lireFichierReglages(texte)).toEqual({ reglages: REGLAGES })
+    expect(lireFichierReglages(texteFichierReglages(reglagesVides()))).toEqual({
+      reglages: reglagesVides(),
+    })
+  })
+
+  it('writes prices, ranges and days as exact texts', () => {
+    const o = objetReglages(REGLAGES)
+    expect(o.tarifs[1]).toEqual({
+      depuis: '2025-11-01',
+      option: 'heures-creuses',
+      prix: { hp: '0.2700', hc: '0.2068' },
+      plages: [
+        { debut: '23:30', fin: '06:30' },
+        { debut: '11:30', fin: '16:45', du: '04-01', au: '10-31' },
+        { debut: '20:00', fin: '24:00' },
+      ],
+    })
+    expect(o.repartition).toEqual({ mode: 'programmee', puissance: '11.0' })
+  })
+
+  it('reads the file as bytes, with or without a byte-order mark', () => {
+    const octets = new TextEncoder().encode(texteFichierReglages(REGLAGES))
+    const avecBom = new Uint8Array([0xef, 0xbb, 0xbf, ...octets])
+    expect(lireFichierReglages(octets)).toEqual({ reglages: REGLAGES })
+    expect(lireFichierReglages(avecBom.buffer)).toEqual({ reglages: REGLAGES })
+    expect(lireFichierReglages(`\uFEFF${texteFichierReglages(REGLAGES)}`)).toEqual({
+      reglages: REGLAGES,
+    })
+  })
+
+  it('reads a hand-written file: tariffs in any order, a midnight end as 00:00', () => {
+    const texte = fichierAvec((f, r) => {
+      r.tarifs.reverse()
+      r.tarifs[1].plages = [{ debut: '22:00', fin: '00:00' }]
+    })
+    const { reglages } = lireFichierReglages(texte)
+    expect(reglages.tarifs.map((t) => t.depuis)).toEqual(['2025-02-01', '2025-11-01', '2026-01-01'])
+    expect(reglages.tarifs[1].plages).toEqual([{ debut: 22 * 60, fin: 24 * 60, saison: null }])
+  })
+
+  it('reads the settings part on its own, as a report carries them', () => {
+    const rapport = { autre: 'chose', reglages: objetReglages(REGLAGES) }
+    expect(lireReglagesObjet(JSON.parse(JSON.stringify(rapport)).reglages)).toEqual({
+      reglages: REGLAGES,
+    })
+    expect(lireReglagesObjet(undefined)).toEqual({
+      erreur: 'Réglages refusés : réglages : un objet { … } est attendu.',
+    })
+  })
+})
+
+const MIO = 1024 * 1024
+const R = (raison) => `Réglages refusés : ${raison}`
+
+describe('a file that is not one', () => {
+  // prettier-ignore
+  it.each([
+    // Size: a settings file is a few kilobytes.
+    ['more than 1 MiB of text', 'x'.repeat(MIO + 1), R('le fichier dépasse 1 Mio, alors qu’un fichier de réglages ne fait que quelques kilo-octets.')],
+    ['1 MiB of UTF-8 bytes in fewer characters', 'é'.repeat(MIO / 2 + 1), R('le fichier dépasse 1 Mio, alors qu’un fichier de réglages ne fait que quelques kilo-octets.')],
+    ['more than 1 MiB of bytes', new Uint8Array(MIO + 1), R('le fichier dépasse 1 Mio, alors qu’un fichier de réglages ne fait que quelques kilo-octets.')],
+    ['bytes that are not UTF-8', new Uint8Array([0x7b, 0xff, 0x7d]), R("le fichier n'est pas un texte UTF-8.")],
+    // Not JSON, or not ours.
+    ['not JSON', 'conducteur = Jeanne', R("le fichier n'est pas du JSON lisible.")],
+    ['an empty file', '', R("le fichier n'est pas du JSON lisible.")],
+    ['a JSON list', '[]', R("ce n'est pas un fichier de réglages de l'Éditeur de rapport.")],
+    ['JSON null', 'null', R("ce n'est pas un fichier de réglages de l'Éditeur de rapport.")],
+    ['another format', fichierAvec((f) => (f.format = 'zelvo-zoza-rapport')), R("ce n'est pas un fichier de réglages de l'Éditeur de rapport.")],
+    ['no format', fichierAvec((f) => delete f.format), R("ce n'est pas un fichier de réglages de l'Éditeur de rapport.")],
+    // Versions.
+    ['no version', fichierAvec((f) => delete f.version), R('la version du format manque ou est illisible.')],
+    ['a version as text', fichierAvec((f) => (f.version = '1')), R('la version du format manque ou est illisible.')],
+    ['a version 1.5', fichierAvec((f) => (f.version = 1.5)), R('la version du format manque ou est illisible.')],
+    ['a version 0', fichierAvec((f) => (f.version = 0)), R('la version du format manque ou est illisible.')],
+    ['a later version', fichierAvec((f) => (f.version = 2)), R('le fichier est à la version 2 du format, or cette application lit la version 1.')],
+    // Keys.
+    ['a key of its own at the top', fichierAvec((f) => (f.extra = 1)), R('fichier : clé inconnue « extra ».')],
+    ['no settings', fichierAvec((f) => delete f.reglages), R('fichier : « reglages » manque.')],
+    ['an unknown setting', fichierAvec((f, r) => (r.prixKwh = '0.25')), R('réglages : clé inconnue « prixKwh ».')],
+    ['a missing setting', fichierAvec((f, r) => delete r.destinataire), R('réglages : « destinataire » manque.')],
+    ['a driver as a number', fichierAvec((f, r) => (r.conducteur = 42)), R('conducteur : un texte est attendu.')],
+    // The odometer.
+    ['a negative odometer', fichierAvec((f, r) => (r.kilometrageDebut = -1)), R('kilometrageDebut : un nombre entier de kilomètres, ou null, est attendu.')],
+    ['an odometer with decimals', fichierAvec((f, r) => (r.kilometrageFin = 12850.5)), R('kilometrageFin : un nombre entier de kilomètres, ou null, est attendu.')],
+    ['an odometer as text', fichierAvec((f, r) => (r.kilometrageFin = '12850')), R('kilometrageFin : un nombre entier de kilomètres, ou null, est attendu.')],
+    ['an end below the start', fichierAvec((f, r) => (r.kilometrageFin = 11999)), R('le kilométrage de fin est inférieur au kilométrage de début.')],
+    // Tariffs: dates and prices.
+    ['tariffs that are no list', fichierAvec((f, r) => (r.tarifs = {})), R('tarifs : une liste [ … ] est attendue.')],
+    ['a day not of the calendar', fichierAvec((f, r) => (r.tarifs[0].depuis = '2025-02-30')), R("tarif 1 : « 2025-02-30 » n'est pas une date AAAA-MM-JJ du calendrier.")],
+    ['a date in another form', fichierAvec((f, r) => (r.tarifs[0].depuis = '01/02/2025')), R("tarif 1 : « 01/02/2025 » n'est pas une date AAAA-MM-JJ du calendrier.")],
+    ['a price as a number', fichierAvec((f, r) => (r.tarifs[0].prix.base = 0.2016)), R('tarif 1, prix Base : « 0.2016 » n\'est pas un prix ; écrivez un décimal sans signe avec un point, par exemple "0.2516".')],
+    ['a price with a comma', fichierAvec((f, r) => (r.tarifs[1].prix.hc = '0,2068')), R('tarif 2, prix HC : « 0,2068 » n\'est pas un prix ; écrivez un décimal sans signe avec un point, par exemple "0.2516".')],
+    ['a signed price', fichierAvec((f, r) => (r.tarifs[1].prix.hp = '-0.27')), R('tarif 2, prix HP : « -0.27 » n\'est pas un prix ; écrivez un décimal sans signe avec un point, par exemple "0.2516".')],
+    ['a price with an exponent', fichierAvec((f, r) => (r.tarifs[2].prix.rougeHp = '7e-1')), R('tarif 3, prix Rouge HP : « 7e-1 » n\'est pas un prix ; écrivez un décimal sans signe avec un point, par exemple "0.2516".')],
+    ['a missing price', fichierAvec((f, r) => delete r.tarifs[2].prix.blancHc), R('tarif 3, prix : « blancHc » manque.')],
+    ['a price of another option', fichierAvec((f, r) => (r.tarifs[0].prix.hp = '0.27')), R('tarif 1, prix : clé inconnue « hp ».')],
+    ['an unknown option', fichierAvec((f, r) => (r.tarifs[0].option = 'ejp')), R('tarif 1 : option « ejp » inconnue (base, heures-creuses ou tempo).')],
+    ['ranges on a Base tariff', fichierAvec((f, r) => (r.tarifs[0].plages = [])), R('tarif 1 : clé inconnue « plages ».')],
+    ['two tariffs from one day', fichierAvec((f, r) => (r.tarifs[2].depuis = '2025-02-01')), R('deux tarifs commencent le 1 février 2025.')],
+    // Off-peak ranges.
+    ['no range', fichierAvec((f, r) => (r.tarifs[1].plages = [])), R("tarif 2 : aucune plage d'heures creuses.")],
+    ['an hour out of the day', fichierAvec((f, r) => (r.tarifs[1].plages[0].debut = '25:00')), R(`tarif 2, plage 1 : plage illisible ; écrivez par exemple { "debut": "22:00", "fin": "06:00" }, avec "du": "04-01" et "au": "10-31" pour une partie de l'année.`)],
+    ['an hour without its zero', fichierAvec((f, r) => (r.tarifs[1].plages[0].fin = '6:30')), R(`tarif 2, plage 1 : plage illisible ; écrivez par exemple { "debut": "22:00", "fin": "06:00" }, avec "du": "04-01" et "au": "10-31" pour une partie de l'année.`)],
+    ['a range that ends at its start', fichierAvec((f, r) => (r.tarifs[1].plages[0].fin = '23:30')), R(`tarif 2, plage 1 : plage illisible ; écrivez par exemple { "debut": "22:00", "fin": "06:00" }, avec "du": "04-01" et "au": "10-31" pour une partie de l'année.`)],
+    ['a season with one end', fichierAvec((f, r) => delete r.tarifs[1].plages[1].au), R(`tarif 2, plage 2 : plage illisible ; écrivez par exemple { "debut": "22:00", "fin": "06:00" }, avec "du": "04-01" et "au": "10-31" pour une partie de l'année.`)],
+    ['a season day not of the calendar', fichierAvec((f, r) => (r.tarifs[1].plages[1].au = '04-31')), R(`tarif 2, plage 2 : plage illisible ; écrivez par exemple { "debut": "22:00", "fin": "06:00" }, avec "du": "04-01" et "au": "10-31" pour une partie de l'année.`)],
+    // Tempo days.
+    ['a Tempo day not of the calendar', fichierAvec((f, r) => r.tarifs[2].rouges.push('2026-13-01')), R("tarif 3, jours rouges : « 2026-13-01 » n'est pas une date AAAA-MM-JJ du calendrier.")],
+    ['a day both white and red', fichierAvec((f, r) => r.tarifs[2].blancs.push('2026-01-14')), R('tarif 3 : le 14 janvier 2026 est à la fois blanc et rouge.')],
+    ['white days that are no list', fichierAvec((f, r) => (r.tarifs[2].blancs = '2026-01-12')), R('tarif 3, jours blancs : une liste [ … ] est attendue.')],
+    // The split.
+    ['an unknown split', fichierAvec((f, r) => (r.repartition.mode = 'nuit')), R('répartition : « nuit » inconnue (pleine-puissance, programmee ou repartie).')],
+    ['a power of zero', fichierAvec((f, r) => (r.repartition.puissance = '0.0')), R('répartition : puissance « 0.0 » illisible ; écrivez un décimal au-dessus de 0 avec un point, par exemple "7.4".')],
+    ['a power as a number', fichierAvec((f, r) => (r.repartition.puissance = 7.4)), R('répartition : puissance « 7.4 » illisible ; écrivez un décimal au-dessus de 0 avec un point, par exemple "7.4".')],
+  ])('refuses %s', (_, contenu, erreur) => {
+    // Nothing but the reason: no settings, whole or in part, come back.
+    expect(lireFichierReglages(contenu)).toEqual({ erreur })
+  })
+})
