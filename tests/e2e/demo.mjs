@@ -37,7 +37,7 @@ try {
 
   etape('Rechercher (5 s de scan)')
   await page.evaluer(`document.querySelector('.btn-main').click()`)
-  await page.attendre(`!document.querySelector('.btn-main').disabled && document.querySelectorAll('.borne-card').length > 0`, 'les bornes')
+  await page.attendre(`document.querySelector('.btn-main').getAttribute('aria-busy') !== 'true' && document.querySelectorAll('.borne-card').length > 0`, 'les bornes')
   await image()
   photo('2-bornes.png')
 

@@ -40,10 +40,10 @@ describe('the application against simulated stations', { timeout: 240000 }, () =
 
   test('the search lists the stations with their names and signal', async () => {
     await page.evaluer(`document.querySelector('.btn-main').click()`)
-    await page.attendre(`!document.querySelector('.btn-main').disabled && document.querySelectorAll('.borne-card').length > 0`,
+    await page.attendre(`document.querySelector('.btn-main').getAttribute('aria-busy') !== 'true' && document.querySelectorAll('.borne-card').length > 0`,
       'les cartes des bornes', 30000)
     const cartes = await page.evaluer(`[...document.querySelectorAll('.borne-card')].map((c) => ({
-      nom: c.querySelector('h3').textContent, id: c.querySelector('.borne-details p').textContent,
+      nom: c.querySelector('.borne-nom').textContent, id: c.querySelector('.borne-id').textContent,
       rssi: c.querySelector('.borne-rssi').textContent }))`)
     const attendu = [DALVEK, MUETTE].map((id) => ({ nom: servi[id].name, id, rssi: `${servi[id].rssi} dBm ` }))
     assert.deepEqual(cartes.sort((a, b) => a.id.localeCompare(b.id)), attendu)

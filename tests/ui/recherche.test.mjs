@@ -8,6 +8,41 @@ import { GARAGE } from './support/donnees.mjs'
 const VERT = 'rgb(149, 193, 31)'
 const GRIS = 'rgb(134, 134, 134)'
 
+// What the focus ring looks like: solid, 3px, and at 3:1 at least against the background it is drawn
+// over, which is what the same pixels show without the focus (white around the green button, the grey of
+// the price's box).
+const RING_LISIBLE = { style: 'solid', largeur: '3px', contrasteFond: true }
+
+/** The focused element's name (a field's label, a card's station) and its ring, once its transitions end. */
+async function anneau(page) {
+  await page.evaluate(() => Promise.all(document.activeElement.getAnimations().map((a) => a.finished)))
+  return page.evaluate(() => {
+    const lire = (c) => {
+      const [r, g, b, a = 1] = c.match(/[\d.]+/g).map(Number)
+      return { rgb: [r, g, b], a }
+    }
+    const luminance = ({ rgb }) => {
+      const [r, g, b] = rgb.map((v) => v / 255).map((v) => (v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4))
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b
+    }
+    const contraste = (x, y) => {
+      const [h, b] = [luminance(x), luminance(y)].sort((p, q) => q - p)
+      return (h + 0.05) / (b + 0.05)
+    }
+    const e = document.activeElement
+    let fond = e.parentElement
+    while (fond && lire(getComputedStyle(fond).backgroundColor).a === 0) fond = fond.parentElement
+    const s = getComputedStyle(e)
+    const anneau = lire(s.outlineColor)
+    return {
+      nom: (e.labels?.[0] ?? e.querySelector('.borne-nom') ?? e).textContent.trim(),
+      style: s.outlineStyle,
+      largeur: s.outlineWidth,
+      contrasteFond: contraste(anneau, fond ? lire(getComputedStyle(fond).backgroundColor) : lire('rgb(255,255,255)')) >= 3,
+    }
+  })
+}
+
 const texte = (page, selecteur) => page.locator(selecteur).textContent()
 const nombre = (page, selecteur) => page.locator(selecteur).count()
 const nomsAppeles = async (page) => (await appels(page)).map((a) => a.name)
@@ -25,9 +60,10 @@ describe('station picker', () => {
 
     await page.click('.btn-main')
     const scan = await attendreAppel(page, 'cmd_scanner')
-    assert.equal(await page.locator('.btn-main').isDisabled(), true)
-    assert.equal(await nombre(page, '.btn-main .loader'), 1)
-    assert.equal(await texte(page, '.btn-main'), '')
+    // Busy, and still named by its text: it stays enabled for the focus, which it keeps.
+    const etatBouton = () =>
+      page.$eval('.btn-main', (b) => [b.getAttribute('aria-disabled'), b.getAttribute('aria-busy'), b.textContent, !!b.querySelector('.loader'), b === document.activeElement])
+    assert.deepEqual(await etatBouton(), ['true', 'true', 'Rechercher', true, true])
     // A second press while the search runs does nothing.
     await page.click('.btn-main', { force: true })
     assert.deepEqual(await nomsAppeles(page), ['cmd_scanner'])
@@ -40,12 +76,12 @@ describe('station picker', () => {
     ]
     await reussir(page, scan, bornes)
     await page.locator('.borne-card').nth(3).waitFor()
-    assert.equal(await texte(page, '.btn-main'), 'Rechercher')
+    assert.deepEqual(await etatBouton(), ['false', 'false', 'Rechercher', false, false])
 
     const cartes = await page.$$eval('.borne-card', (cs) =>
       cs.map((c) => ({
-        nom: c.querySelector('.borne-details h3').textContent,
-        id: c.querySelector('.borne-details p').textContent,
+        nom: c.querySelector('.borne-nom').textContent,
+        id: c.querySelector('.borne-id').textContent,
         icone: c.querySelector('.borne-icon-container .icon').textContent,
         rssi: c.querySelector('.borne-rssi').textContent,
         couleur: getComputedStyle(c.querySelector('.borne-rssi')).color,
@@ -81,35 +117,29 @@ describe('station picker', () => {
     await page.close()
   })
 
-  it('opens a card from the keyboard, names it for screen readers, and rings what has the focus', async () => {
+  it('opens a card from the keyboard, names it by its text, and rings what has the focus on every background', async () => {
     const page = await navigateur.ouvrir()
     const autre = { id: '11:22:33:44:55:66', nom: 'DALVEK-2', rssi: null }
     await page.keyboard.press('Tab')
     assert.equal(await page.evaluate(() => document.activeElement.className), 'btn-main')
+    const boutonRecherche = await anneau(page)
     await page.keyboard.press('Enter')
     await reussir(page, await attendreAppel(page, 'cmd_scanner'), [GARAGE, autre])
     await page.locator('.borne-card').nth(1).waitFor()
 
-    const noms = await page.$$eval('.borne-card', (cs) => cs.map((c) => [c.getAttribute('role'), c.getAttribute('aria-label')]))
-    assert.deepEqual(noms, [
-      ['button', 'Garage, adresse 0A:1B:2C:3D:4E:5F, signal -65 dBm'],
-      ['button', 'DALVEK-2, adresse 11:22:33:44:55:66, signal inconnu'],
-    ])
-    // The ring's colour comes in with the card's transition: wait for it to settle.
-    const anneau = async () => {
-      await page.waitForFunction(
-        (vert) => getComputedStyle(document.activeElement).outlineColor === vert, VERT, { timeout: 2000 },
-      ).catch(() => {})
-      return page.evaluate(() => {
-        const s = getComputedStyle(document.activeElement)
-        return [document.activeElement.getAttribute('aria-label') ?? document.activeElement.textContent.trim(), s.outlineStyle, s.outlineColor, s.outlineWidth]
-      })
+    // A card is a button named by what it shows, in that order; the plug and the arrow are not read.
+    assert.equal(
+      await page.locator('.borne-grid').ariaSnapshot(),
+      ['- button "Garage 0A:1B:2C:3D:4E:5F -65 dBm"', '- button "DALVEK-2 11:22:33:44:55:66 dBm"'].join('\n'),
+    )
+    assert.equal(await nombre(page, '.borne-card h1, .borne-card h2, .borne-card h3'), 0)
+    // The answer took the focus to the first card; Tab goes on to the next.
+    const premiere = await anneau(page)
+    await page.keyboard.press('Tab')
+    const seconde = await anneau(page)
+    for (const [nom, vu] of [['Rechercher', boutonRecherche], ['Garage', premiere], ['DALVEK-2', seconde]]) {
+      assert.deepEqual(vu, { ...RING_LISIBLE, nom }, nom)
     }
-    // The search button, then each card in turn, with a green ring.
-    await page.keyboard.press('Tab')
-    assert.deepEqual(await anneau(), [noms[0][1], 'solid', VERT, '3px'])
-    await page.keyboard.press('Tab')
-    assert.deepEqual(await anneau(), [noms[1][1], 'solid', VERT, '3px'])
     await page.keyboard.press('Shift+Tab')
 
     await page.keyboard.press('Space')
@@ -121,7 +151,8 @@ describe('station picker', () => {
     const connexions = (await appels(page)).filter((a) => a.name === 'cmd_connecter').map((a) => a.args)
     assert.deepEqual(connexions, [{ borneId: GARAGE.id }, { borneId: GARAGE.id }])
 
-    // On the dashboard every button and pill shows the ring when reached with Tab.
+    // On the dashboard every button, pill and field shows the ring when reached with Tab, on its own
+    // background (the price's grey box, the period's pill, the page).
     await reussir(page, await attendreAppel(page, 'cmd_historique'), {
       total_enregistrements: 1, enregistrements_paquet: 1,
       entrees: [{ index: 0, debut: '2025-03-05 10:00:00', fin: '2025-03-05 11:00:00', energie: 2 }],
@@ -133,11 +164,11 @@ describe('station picker', () => {
       await page.keyboard.press('Tab')
       // Past the last control the focus leaves the page for a step.
       if (await page.evaluate(() => document.activeElement === document.body)) continue
-      const [nom, style, couleur] = await anneau()
-      vus.push(nom)
-      assert.deepEqual([style, couleur], ['solid', VERT], nom)
+      const vu = await anneau(page)
+      vus.push(vu.nom)
+      assert.deepEqual(vu, { ...RING_LISIBLE, nom: vu.nom }, vu.nom)
     }
-    for (const attendu of ['Quitter la session', 'Tous', 'mars 2025', 'Rapport PDF du mois sélectionné', "Afficher l'historique complet"]) {
+    for (const attendu of ['Quitter la session', 'Tous', 'mars 2025', 'Prix du kWh (€) :', 'Rapport PDF du mois sélectionné', "Afficher l'historique complet"]) {
       assert.ok(vus.includes(attendu), `${attendu} in ${vus.join(' | ')}`)
     }
     await page.close()
@@ -217,8 +248,8 @@ describe('station picker', () => {
     await page.click('.btn-main')
     await reussir(page, await attendreAppel(page, 'cmd_scanner'), [{ id: '<b>id</b>', nom, rssi: -50 }])
     await page.locator('.borne-card').waitFor()
-    assert.equal(await texte(page, '.borne-details h3'), nom)
-    assert.equal(await texte(page, '.borne-details p'), '<b>id</b>')
+    assert.equal(await texte(page, '.borne-nom'), nom)
+    assert.equal(await texte(page, '.borne-id'), '<b>id</b>')
 
     await page.click('.borne-card')
     await reussir(page, await attendreAppel(page, 'cmd_connecter'), null)

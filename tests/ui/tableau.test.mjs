@@ -149,7 +149,7 @@ describe('dashboard', () => {
     await page.click('.btn-logout')
     await page.locator('.view-scan').waitFor()
     assert.equal(await texte(page, '.connection-status'), 'Non connecté ')
-    assert.deepEqual(await textes(page, '.borne-details h3'), ['Garage', 'DALVEK-2'])
+    assert.deepEqual(await textes(page, '.borne-nom'), ['Garage', 'DALVEK-2'])
     assert.equal(await nombre(page, '.borne-card.is-loading'), 0)
     assert.equal(await texte(page, '.toast.error'), '⚠️ Délai de réponse dépassé')
 

@@ -3,6 +3,8 @@
 export const TEXTES = Object.freeze({
   marque: 'Zelvo Zoza ',
   nonConnecte: 'Non connecté',
+  // Read out when a station is connected; its name is the badge's text.
+  connecteA: (nom) => (nom ? `Connecté à ${nom}` : 'Connecté'),
   prefixeErreur: '⚠️ ',
 
   // Station picker
@@ -14,9 +16,6 @@ export const TEXTES = Object.freeze({
   fleche: '→',
   aucuneBorne:
     'Aucune borne trouvée. Vérifiez que la borne est sous tension et à portée, puis relancez la recherche.',
-  // The card's name for screen readers: name, address, signal.
-  nomCarte: (nom, id, rssi) =>
-    `${nom || 'Borne sans nom'}, adresse ${id}, signal ${rssi == null ? 'inconnu' : `${rssi} dBm`}`,
 
   // Dashboard
   tableauDeBord: 'Tableau de bord',

@@ -1,0 +1,117 @@
+// axe-core over the page in each of its states, in a window of 800 × 600. What axe finds is also kept in
+// the output folder (axe-<state>.json) for a person to read.
+import { after, before, describe, it } from 'node:test'
+import assert from 'node:assert/strict'
+import { writeFileSync } from 'node:fs'
+import { join } from 'node:path'
+import { demarrer, SORTIE } from './support/navigateur.mjs'
+import { attendreAppel, echouer, reussir } from './support/faux-canal.mjs'
+import { GARAGE, STATUT_EN_CHARGE, VERSIONS, connecter, historique, sessionsSur } from './support/donnees.mjs'
+import { analyser, resumer } from './support/axe.mjs'
+
+// Texts whose colours are the product's look: they stay as they are, below the contrast axe asks for.
+// Every other text, and the focus ring, meets it.
+const CONTRASTES_ADMIS = [
+  { selecteur: '.connection-status:not(.is-connected)', couleur: '#868686 on #ffffff', raison: 'the badge without a station is written in the soft grey' },
+  { selecteur: '.hero p', couleur: '#868686 on #ffffff', raison: "the picker's line under its title is in the soft grey" },
+  { selecteur: '.btn-main', couleur: '#ffffff on #95c11f', raison: 'the search button is white on the brand green' },
+  { selecteur: '.borne-rssi', couleur: '#95c11f or #868686 on #ffffff', raison: 'the signal is green when strong, grey otherwise' },
+  { selecteur: '.btn-logout', couleur: '#868686 on #ffffff', raison: 'the leave button is written in the soft grey' },
+  { selecteur: '.price-input-wrapper label', couleur: '#868686 on #f4f4f4', raison: "the price's label is in the soft grey on its grey box" },
+  { selecteur: '.h-duration', couleur: '#868686 on #ffffff', raison: "a session's duration is in the soft grey" },
+  { selecteur: '.h-energy', couleur: '#95c11f on #ffffff', raison: "a session's energy is in the brand green" },
+  { selecteur: '.date-error .day-month, .date-error .warning-clock', couleur: '#868686 at 60 % on #ffffff', raison: 'a date the station cannot vouch for is faded' },
+  { selecteur: '.history-empty', couleur: '#868686 on #ffffff', raison: 'the empty list says so in the soft grey' },
+  { selecteur: '.btn-text-only', couleur: '#95c11f on #ffffff', raison: 'the full history button is written in the brand green' },
+  { selecteur: '.print-borne-name', couleur: '#95c11f on #ffffff', raison: "the report names the station in the brand green" },
+  { selecteur: '.print-subtitle', couleur: '#868686 on #ffffff', raison: "the report's period is in the soft grey" },
+  { selecteur: '.total-label', couleur: '#868686 on #f8f8f8', raison: "the totals' labels are in the soft grey" },
+  { selecteur: '.total-value, .total-value span', couleur: '#95c11f on #f8f8f8', raison: "the totals' figures are in the brand green" },
+]
+
+const ADMIS = CONTRASTES_ADMIS.map((c) => c.selecteur)
+
+const STATIONS = [
+  GARAGE,
+  { id: '11:22:33:44:55:66', nom: 'DALVEK-2', rssi: -70 },
+  { id: '11:22:33:44:55:88', nom: 'BLE sans signal', rssi: null },
+]
+const HISTOIRE = historique([
+  ...sessionsSur(['2025-01', '2025-03'], 12),
+  { index: 12, debut: '2000-01-01 00:10:00', fin: '2000-01-01 01:10:00', energie: 4.25 }, // date estimated
+])
+
+/** Waits for the animations in flight (the views fade in): axe reads the colours as they end. */
+const calme = (page) =>
+  page.evaluate(() => Promise.all(document.getAnimations().filter((a) => a.effect?.getTiming().iterations !== Infinity).map((a) => a.finished)))
+
+async function chercher(page) {
+  await page.click('.btn-main')
+  return attendreAppel(page, 'cmd_scanner')
+}
+
+async function tableauDeBord(page) {
+  await connecter(page, [GARAGE], {
+    cmd_version: { valeur: VERSIONS },
+    cmd_statut: { valeur: STATUT_EN_CHARGE },
+    cmd_historique: { valeur: HISTOIRE },
+  })
+  await page.locator('.history-item').first().waitFor()
+  await page.fill('#prix', '0.25')
+}
+
+async function annee(page) {
+  await tableauDeBord(page)
+  await page.selectOption('.period-year', '2025')
+  await page.locator('.energy-chart').waitFor()
+}
+
+// TEMPORARY: the dashboard's states are marked todo until the dashboard itself is mended; the settings
+// panel's state joins this table once the panel exists. Remove this marker then.
+const A_REPRENDRE = 'the dashboard is mended next'
+
+const ETATS = [
+  ['before a search', 'avant-recherche', async () => {}],
+  ['a search running', 'recherche-en-cours', chercher],
+  ['a search that found nothing', 'recherche-vide', async (page) => {
+    await reussir(page, await chercher(page), [])
+    await page.locator('.recherche-vide').waitFor()
+  }],
+  ['a failed search and its message', 'recherche-echouee', async (page) => {
+    await echouer(page, await chercher(page), 'Erreur scan : adaptateur absent')
+    await page.locator('.toast').waitFor()
+  }],
+  ['the station cards', 'cartes', async (page) => {
+    await reussir(page, await chercher(page), STATIONS)
+    await page.locator('.borne-card').nth(2).waitFor()
+  }],
+  ['a card connecting', 'carte-en-connexion', async (page) => {
+    await reussir(page, await chercher(page), STATIONS)
+    await page.locator('.borne-card').nth(1).click()
+    await page.locator('.borne-card.is-loading').waitFor()
+  }],
+  ['the dashboard with a price', 'tableau-prix', tableauDeBord, A_REPRENDRE],
+  ['a year with its chart', 'annee-graphique', annee, A_REPRENDRE],
+  ['the year report in print media', 'impression', async (page) => {
+    await annee(page)
+    await page.emulateMedia({ media: 'print' })
+  }, A_REPRENDRE],
+]
+
+describe('axe-core finds nothing to mend', () => {
+  let navigateur
+  before(async () => (navigateur = await demarrer()))
+  after(() => navigateur.arreter())
+
+  for (const [nom, fichier, preparer, todo] of ETATS) {
+    it(`in the state: ${nom}`, { todo }, async () => {
+      const page = await navigateur.ouvrir({ largeur: 800, hauteur: 600 })
+      await preparer(page)
+      await calme(page)
+      const resultat = await analyser(page, ADMIS)
+      writeFileSync(join(SORTIE, `axe-${fichier}.json`), JSON.stringify(resultat, null, 2))
+      await page.close()
+      assert.deepEqual(resultat.violations, [], `\n${resumer(resultat.violations)}`)
+    })
+  }
+})

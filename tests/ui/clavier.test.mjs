@@ -1,0 +1,83 @@
+// The page walked with the keyboard alone: after each key and each answer of the station, where the focus
+// is (never the page's body) and what the live region has to read.
+import { after, before, describe, it } from 'node:test'
+import assert from 'node:assert/strict'
+import { demarrer } from './support/navigateur.mjs'
+import { attendreAppel, echouer, reponsesAuto, reussir } from './support/faux-canal.mjs'
+import { GARAGE, STATUT_EN_CHARGE, VERSIONS, historique, sessionsSur } from './support/donnees.mjs'
+
+const AUTRE = { id: '11:22:33:44:55:66', nom: 'DALVEK-2', rssi: -80 }
+const AUCUNE =
+  'Aucune borne trouvée. Vérifiez que la borne est sous tension et à portée, puis relancez la recherche.'
+
+// Lets pending answers and the page's next rendering run.
+const calme = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))))
+
+/** The focused element as assistive technologies name it: [role, name], or ['body'] when focus is lost. */
+async function focus(page) {
+  if (await page.evaluate(() => !document.activeElement || document.activeElement === document.body)) return ['body']
+  const ligne = (await page.locator('*:focus').ariaSnapshot()).split('\n')[0]
+  const [, role, nom = ''] = /^- (\w+)(?: "(.*)")?/.exec(ligne)
+  return [role, nom]
+}
+
+/** What the live region holds: the toast while it is shown, then the last news. */
+const annonce = (page) =>
+  page.$$eval('[role="status"]', (zones) =>
+    zones.length === 0 ? '(no live region)' : [...zones[0].children].map((e) => e.textContent.trim()).filter((t) => t !== '').join(' + '),
+  )
+
+describe('keyboard walk', () => {
+  let navigateur
+  before(async () => (navigateur = await demarrer()))
+  after(() => navigateur.arreter())
+
+  it('goes from "Rechercher" to the cards, the dashboard and back, the focus always where the next step is', async () => {
+    const page = await navigateur.ouvrir({ largeur: 800, hauteur: 600 })
+    const repondre = (nom, rang, reponse) => async () => {
+      const appel = await attendreAppel(page, nom, rang)
+      await ('erreur' in reponse ? echouer(page, appel, reponse.erreur) : reussir(page, appel, reponse.valeur))
+    }
+    // [what is done: a key, or the station's answer; what then has the focus; what the live region holds]
+    const PARCOURS = [
+      ['Tab', ['button', 'Rechercher'], ''],
+      // The search runs: the button keeps the focus, busy.
+      ['Enter', ['button', 'Rechercher'], ''],
+      [repondre('cmd_scanner', 1, { valeur: [] }), ['button', 'Rechercher'], AUCUNE],
+      ['Enter', ['button', 'Rechercher'], ''],
+      [repondre('cmd_scanner', 2, { erreur: 'Erreur scan : adaptateur absent' }), ['button', 'Rechercher'], '⚠️ Erreur scan : adaptateur absent'],
+      ['Enter', ['button', 'Rechercher'], ''],
+      // Stations found: the next step is the first of them.
+      [repondre('cmd_scanner', 3, { valeur: [GARAGE, AUTRE] }), ['button', 'Garage 0A:1B:2C:3D:4E:5F -65 dBm'], ''],
+      ['Tab', ['button', 'DALVEK-2 11:22:33:44:55:66 -80 dBm'], ''],
+      ['Shift+Tab', ['button', 'Garage 0A:1B:2C:3D:4E:5F -65 dBm'], ''],
+      // A connection that fails leaves the card where it was, and the focus on it.
+      ['Enter', ['button', 'Garage 0A:1B:2C:3D:4E:5F -65 dBm'], ''],
+      [repondre('cmd_connecter', 1, { erreur: 'Borne introuvable' }), ['button', 'Garage 0A:1B:2C:3D:4E:5F -65 dBm'], '⚠️ Borne introuvable'],
+      ['Enter', ['button', 'Garage 0A:1B:2C:3D:4E:5F -65 dBm'], '⚠️ Borne introuvable'],
+      // Connected: the card is gone, the dashboard's title has the focus.
+      [repondre('cmd_connecter', 2, { valeur: null }), ['heading', 'Tableau de bord'], '⚠️ Borne introuvable + Connecté à Garage'],
+      ['Tab', ['button', 'Actualiser les données'], '⚠️ Borne introuvable + Connecté à Garage'],
+      ['Tab', ['button', 'Quitter la session'], '⚠️ Borne introuvable + Connecté à Garage'],
+      // Left: the picker is back, the search where the user starts again.
+      ['Enter', ['button', 'Rechercher'], '⚠️ Borne introuvable + Non connecté'],
+    ]
+    await reponsesAuto(page, {
+      cmd_version: { valeur: VERSIONS },
+      cmd_statut: { valeur: STATUT_EN_CHARGE },
+      cmd_historique: { valeur: historique(sessionsSur(['2025-02', '2025-03'], 6)) },
+      cmd_deconnecter: { valeur: null },
+    })
+    const vus = []
+    for (const [geste, attendu, lu] of PARCOURS) {
+      if (typeof geste === 'string') await page.keyboard.press(geste)
+      else await geste()
+      await calme(page)
+      // The view's change and its reads settle before the focus is looked at.
+      await page.evaluate(() => Promise.all(document.getAnimations().filter((a) => a.effect?.getTiming().iterations !== Infinity).map((a) => a.finished)))
+      vus.push([await focus(page), await annonce(page)])
+      assert.deepEqual(vus.at(-1), [attendu, lu], `after ${vus.length} steps:\n${vus.map(([f, a]) => `${f.join(' ')} | ${a}`).join('\n')}`)
+    }
+    await page.close()
+  })
+})
