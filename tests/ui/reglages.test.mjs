@@ -134,7 +134,7 @@ describe('the report settings panel', () => {
     })
     await page.click('.btn-reglages')
     await page.fill('#km-fin', '11500')
-    const raison = 'Le kilométrage de fin est inférieur au kilométrage de début : corrigez l’un des deux.'
+    const raison = "Le kilométrage de fin est inférieur au kilométrage de début : corrigez l'un des deux."
     assert.equal(await texte(page, '#km-erreur'), raison)
     assert.equal(await page.getAttribute('#km-erreur', 'role'), 'alert')
     assert.equal(await page.getAttribute('#km-fin', 'aria-invalid'), 'true')
@@ -180,7 +180,7 @@ describe('sessions of another vehicle', () => {
     const ligne = page.locator('.history-item').nth(1)
     assert.equal(await page.getAttribute('.btn-exclure >> nth=1', 'aria-pressed'), 'true')
     // Set apart by words and a struck energy, not by colour alone; its cost gives way to the words.
-    assert.equal(await ligne.locator('.h-exclue').textContent(), 'Exclue du rapport')
+    assert.equal(await ligne.locator('.h-exclue').textContent(), 'Exclue')
     assert.equal(await ligne.locator('.h-cout').count(), 0)
     assert.equal(await ligne.locator('.h-energy').evaluate((e) => getComputedStyle(e).textDecorationLine), 'line-through')
     assert.deepEqual(await page.locator('.h-cout').allTextContents(), ['4.09 €', '5.51 €'])

@@ -63,7 +63,7 @@ export const TEXTES = Object.freeze({
   kmIllisible: (libelle) =>
     `${libelle} : écrivez un nombre entier de kilomètres, sans virgule (par exemple 12500).`,
   kmInverse:
-    'Le kilométrage de fin est inférieur au kilométrage de début : corrigez l’un des deux.',
+    "Le kilométrage de fin est inférieur au kilométrage de début : corrigez l'un des deux.",
   kmACorriger: '⚠️ kilométrage à corriger',
   kmResume: (debut, fin) =>
     debut !== null && fin !== null ? `${debut} → ${fin} km` : `${debut ?? fin} km`,
@@ -73,7 +73,7 @@ export const TEXTES = Object.freeze({
   exclureSession: (nom, estimee) =>
     estimee ? `Exclure la session à date estimée : ${nom}` : `Exclure la session du ${nom}`,
   exclure: 'Exclure',
-  exclue: 'Exclue du rapport',
+  exclue: 'Exclue',
 
   // Report on paper
   editeLe: (date) => `Édité le ${date}`,

@@ -162,7 +162,7 @@ describe('what keeps the report from being made', () => {
   const INCOMPLETE = 'Choisissez la date de début et la date de fin de la période.'
   const INVERSEE =
     'Période impossible : la date de fin précède la date de début. Choisissez une fin le même jour que le début ou après.'
-  const KM = 'Le kilométrage de fin est inférieur au kilométrage de début : corrigez l’un des deux.'
+  const KM = "Le kilométrage de fin est inférieur au kilométrage de début : corrigez l'un des deux."
 
   beforeEach(() => {
     vi.stubGlobal('document', { title: 'Zelvo Zoza rapport' })

@@ -208,7 +208,7 @@ describe('what the paper says besides the rows', () => {
 
 describe('the odometer', () => {
   const INVERSE =
-    'Le kilométrage de fin est inférieur au kilométrage de début : corrigez l’un des deux.'
+    "Le kilométrage de fin est inférieur au kilométrage de début : corrigez l'un des deux."
   const illisible = (libelle) =>
     `${libelle} : écrivez un nombre entier de kilomètres, sans virgule (par exemple 12500).`
   it.each([
