@@ -154,9 +154,12 @@ describe('the application against simulated stations', { timeout: 240000 }, () =
     for (const e of [...servi[DALVEK].historique.entrees].sort((a, b) => a.index - b.index)) {
       const mois = +e.fin.slice(0, 4) >= 2025 ? e.fin.slice(0, 7) : +e.debut.slice(0, 4) >= 2025 ? e.debut.slice(0, 7) : porte
       porte = mois
-      const m = parMois.get(mois) ?? { n: 0, centiemes: 0 }
+      const m = parMois.get(mois) ?? { n: 0, centiemes: 0, cout: 0 }
+      const centiemes = Math.round(e.energie * 100)
       m.n++
-      m.centiemes += Math.round(e.energie * 100)
+      m.centiemes += centiemes
+      // A month's cost is the sum of its rows' costs, each rounded half up to the cent.
+      m.cout += Math.floor((centiemes * 25 + 50) / 100)
       parMois.set(mois, m)
     }
     const lignes = [...parMois.values()].reduce((t, m) => t + m.n, 0)
@@ -174,10 +177,9 @@ describe('the application against simulated stations', { timeout: 240000 }, () =
       'COÛT TOTAL ESTIMÉ (0.25€/kWh)', 'comptées dans le mois sous lequel']) {
       assert.ok(texte.includes(attendu), `"${attendu}" on paper`)
     }
-    // One subtotal line per month: name, sessions, kWh, cost at 0.25 €/kWh (exact, half away from zero).
-    for (const [mois, { n, centiemes }] of parMois) {
+    // One subtotal line per month: name, sessions, kWh, and the sum of its rows' costs at 0.25 €/kWh.
+    for (const [mois, { n, centiemes, cout }] of parMois) {
       const nom = new Intl.DateTimeFormat('fr-FR', { month: 'long', year: 'numeric' }).format(new Date(+mois.slice(0, 4), +mois.slice(5) - 1, 1))
-      const cout = Math.floor((centiemes * 25 + 50) / 100) // cents: centiemes × 0.25, rounded half up
       const attendu = `${nom[0].toUpperCase()}${nom.slice(1)}\\s+${n}\\s+${(centiemes / 100).toFixed(2)}\\s+${(cout / 100).toFixed(2)}`
       assert.match(texte, new RegExp(attendu), `subtotal of ${mois}`)
     }

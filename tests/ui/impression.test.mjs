@@ -6,6 +6,7 @@ import { writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { demarrer, SORTIE } from './support/navigateur.mjs'
 import { GARAGE, STATUT_EN_CHARGE, VERSIONS, connecter, historique, sessionsSur } from './support/donnees.mjs'
+import { remplirReglages } from './support/reglages.mjs'
 
 const SESSIONS = sessionsSur(['2025-01', '2025-02', '2025-03'], 120)
 const CACHES = ['.top-nav', '.dash-header', '.info-row', '.filter-pills', '.action-group', '.price-input-wrapper', '.history-footer', '.toast']
@@ -32,7 +33,10 @@ const AUJOURDHUI = `Édité le ${new Intl.DateTimeFormat('fr-FR', { day: 'numeri
 const uneLigne = (texte) => texte.replace(/\s+/g, ' ')
 const LEGENDE =
   "⚠️ Horloge de la borne incorrecte : le début de ces sessions n'est pas daté de façon fiable ; elles sont classées dans le mois estimé."
-const NOTE = 'Montants par session arrondis au centime ; le coût total est calculé sur la consommation totale.'
+const NOTE =
+  'Énergie de chaque session arrondie à 0.1 kWh ; les sous-totaux et le total additionnent les énergies exactes relevées par la borne (au centième de kWh).'
+// Hundredths of a kWh rounded half up to the tenth a row prints, in hundredths.
+const ligneKwh = (kwh100) => Math.floor((kwh100 + 5) / 10) * 10
 
 describe('printed report', () => {
   let navigateur, page
@@ -84,21 +88,22 @@ describe('printed report', () => {
     for (const absent of ['Zelvo Zoza', 'Non connecté', 'Tableau de bord', 'Quitter la session', 'État du système', 'FW:', 'Tous', 'mars 2025', 'Prix du kWh (€)', 'Rapport PDF', "Afficher l'historique", 'Délai de réponse', '⚠', 'Conducteur', 'Véhicule', 'Employeur', 'Horloge']) {
       assert.ok(!tout.includes(absent), absent)
     }
-    // Every row once, its time, its energy and its cost on the same line.
+    // Every row once, its time, its energy and its cost on the same line; the total cost is their sum.
     let sommeLignes = 0
+    let sommeKwh = 0
     for (const s of SESSIONS) {
       const ou = pages.flatMap((p, i) => (p.includes(heureDe(s)) ? [i] : []))
       assert.equal(ou.length, 1, heureDe(s))
       const c = cout(centiemes(s.energie), 25)
       sommeLignes += c
+      sommeKwh += ligneKwh(centiemes(s.energie))
       const ligne = pages[ou[0]].split('\n').find((l) => l.includes(heureDe(s)))
       assert.match(ligne, new RegExp(`\\${energieDe(s)}\\s+${ecrit(c)} €\\s*$`), `${heureDe(s)} page ${ou[0] + 1}`)
     }
     const total = SESSIONS.reduce((t, s) => t + centiemes(s.energie), 0)
-    const coutTotal = cout(total, 25)
     assert.ok(pages.at(-1).includes(`${ecrit(total)} kWh`))
-    assert.ok(pages.at(-1).includes(`${ecrit(coutTotal)} €`))
-    assert.equal(uneLigne(tout).includes(NOTE), sommeLignes !== coutTotal)
+    assert.ok(pages.at(-1).includes(`${ecrit(sommeLignes)} €`))
+    assert.equal(uneLigne(tout).includes(NOTE), sommeKwh !== total)
   })
 
   it('prints a history across New Year: years, the clock legend, costs to the cent, driver and vehicle', async () => {
@@ -119,8 +124,7 @@ describe('printed report', () => {
     await autre.locator('.history-item').first().waitFor()
     // Typed as a French user types it.
     await autre.locator('#prix').pressSequentially('0,25')
-    await autre.fill('#champ-conducteur', 'Jeanne Martin')
-    await autre.fill('#champ-vehicule', ' AB-123-CD ')
+    await remplirReglages(autre, { '#champ-conducteur': 'Jeanne Martin', '#champ-vehicule': ' AB-123-CD ' })
 
     const imprimerPeriode = async (pilule, nom) => {
       await autre.click(`.filter-pills button:text-is("${pilule}")`)
@@ -130,10 +134,11 @@ describe('printed report', () => {
       return pages.join('\n')
     }
 
-    // November alone: one year, no wrong clock, no legend; the rows add up to the total.
+    // November alone: one year, no wrong clock, no legend; the row prints 16.3 kWh of 16.34: the note says why.
     const novembre = await imprimerPeriode('novembre 2025', 'rapport-novembre')
     assert.match(novembre, /20 Novembre\s+08:00/)
-    for (const absent of ['Horloge', '⚠', 'Montants par session']) assert.ok(!novembre.includes(absent), absent)
+    for (const absent of ['Horloge', '⚠']) assert.ok(!novembre.includes(absent), absent)
+    assert.ok(uneLigne(novembre).includes(NOTE))
     assert.ok(novembre.includes('4.09 €'))
     assert.ok(novembre.includes(`${AUJOURDHUI} · 1 session · Prix du kWh : 0.25 €`))
 
@@ -153,8 +158,10 @@ describe('printed report', () => {
     ]) {
       assert.ok(texte.includes(attendu), attendu)
     }
-    // 14.74 both ways: no note. The empty recipient field prints nothing.
-    for (const absent of ['Montants par session', 'Employeur']) assert.ok(!texte.includes(absent), absent)
+    // 4.09 + 3.08 + 1.81 + 0.25 + 5.51 = 14.74; 16.3 + 12.3 + 7.3 + 1.0 + 22.1 = 59.0 printed over 58.94.
+    assert.ok(texte.includes(NOTE))
+    // The empty recipient field prints nothing.
+    assert.ok(!texte.includes('Employeur'))
 
     // The sign prints at the size of the text and is not faded with the month name.
     await autre.emulateMedia({ media: 'print' })
@@ -168,14 +175,15 @@ describe('printed report', () => {
     assert.deepEqual(signe, { signe: 1, mois: 0.6, taille: true })
 
     // January holds the wrong-clock rows (legend) and the New Year's Eve charge, filed under its end;
-    // 3.08 + 1.81 + 0.25 + 5.51 = 10.65 = 42.6 kWh × 0.25: no note.
-    const janvier = await imprimerPeriode('janvier 2026', 'rapport-janvier')
-    assert.ok(uneLigne(janvier).includes(LEGENDE))
-    assert.ok(!uneLigne(janvier).includes(NOTE))
+    // 3.08 + 1.81 + 0.25 + 5.51 = 10.65 €, and 12.3 + 7.3 + 1.0 + 22.1 = 42.7 printed over 42.60 kWh.
+    const janvier = uneLigne(await imprimerPeriode('janvier 2026', 'rapport-janvier'))
+    assert.ok(janvier.includes(LEGENDE))
+    assert.ok(janvier.includes('42.60 kWh') && janvier.includes('10.65 €'))
+    assert.ok(janvier.includes(NOTE))
     await autre.close()
   })
 
-  it('prints the note on rounding when the rows do not add up to the total cost', async () => {
+  it('prints as the total cost the sum of the rows, and says why the energies do not add up', async () => {
     const autre = await navigateur.ouvrir()
     await connecter(autre, [GARAGE], {
       cmd_version: { valeur: VERSIONS },
@@ -193,14 +201,17 @@ describe('printed report', () => {
     await autre.emulateMedia({ media: 'print' })
     const texte = uneLigne((await imprimer(autre, 'rapport-arrondi')).join('\n'))
     await autre.emulateMedia({ media: 'screen' })
-    assert.ok(texte.includes('28.64 kWh') && texte.includes('7.16 €'))
+    // 4.09 + 3.08, where the exact cost of 28.64 kWh would be 7.16; the rows print 16.3 + 12.3 = 28.6 kWh.
+    assert.ok(texte.includes('28.64 kWh') && texte.includes('7.17 €'))
     assert.ok(texte.includes(NOTE))
+    assert.ok(!texte.includes('Montants par session'))
     await autre.close()
   })
 
   it('prints one month without a cost item when the price is 0, empty or not a number', async () => {
     await page.click('.filter-pills button:text-is("février 2025")')
-    for (const prix of ['0', '', '-', '1e']) {
+    // "1e400" read as a number would be an endless price.
+    for (const prix of ['0', '', '-', '1e', '1e400', '2e-1']) {
       await page.fill('#prix', '')
       if (prix) await page.locator('#prix').pressSequentially(prix)
       assert.equal(await page.locator('.cost-section').count(), 0, `prix ${JSON.stringify(prix)}`)

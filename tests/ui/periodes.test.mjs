@@ -6,6 +6,7 @@ import { readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { demarrer, SORTIE } from './support/navigateur.mjs'
 import { GARAGE, STATUT_EN_CHARGE, VERSIONS, connecter, historique, sessionsSur } from './support/donnees.mjs'
+import { remplirReglages } from './support/reglages.mjs'
 
 const texte = (page, selecteur) => page.locator(selecteur).textContent()
 const textes = (page, selecteur) => page.locator(selecteur).allTextContents()
@@ -73,7 +74,13 @@ describe('years and periods', () => {
       ['avr.', (kwh(de('2025-04')) / 100).toFixed(1)],
     ])
     assert.equal(await nombre(page, '.chart-bar.is-selected'), 0)
-    assert.equal(await page.locator('.energy-chart').isVisible(), true)
+    // Folded on screen until asked for, so the sessions come first.
+    const ouvert = async () => [await page.locator('.energy-chart').isVisible(), await page.getAttribute('.chart-toggle', 'aria-expanded')]
+    assert.deepEqual(await ouvert(), [false, 'false'])
+    assert.equal(await page.getAttribute('.chart-toggle', 'aria-controls'), await page.getAttribute('.energy-chart svg', 'id'))
+    await page.focus('.chart-toggle')
+    await page.keyboard.press('Enter')
+    assert.deepEqual(await ouvert(), [true, 'true'])
   })
 
   it('prints a year with its chart, per-month subtotals before the totals, and the note on estimated dates', async () => {
@@ -142,6 +149,29 @@ describe('years and periods', () => {
     ])
   })
 
+  it('neither saves nor prints an incomplete or reversed period, and says why', async () => {
+    const telechargements = []
+    page.on('download', (d) => telechargements.push(d.suggestedFilename()))
+    const titres = await page.evaluate(() => window.__titres.length)
+    for (const [du, au, raison] of [
+      ['2025-03-01', '', 'Choisissez la date de début et la date de fin de la période.'],
+      ['2025-04-15', '2025-03-01', 'Période impossible : la date de fin précède la date de début. Choisissez une fin le même jour que le début ou après.'],
+    ]) {
+      await choisirPeriode(page, du, au)
+      for (const bouton of ['.btn-csv', '.btn-export']) {
+        await page.click(bouton)
+        assert.equal(await texte(page, '.action-refus'), raison, `${bouton} ${du}–${au}`)
+        assert.equal(await page.getAttribute('.action-refus', 'role'), 'alert')
+      }
+    }
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))))
+    assert.deepEqual(telechargements, [])
+    assert.equal(await page.evaluate(() => window.__titres.length), titres)
+    // A readable period takes the reason away.
+    await choisirPeriode(page, '2025-03-01', '2025-04-15')
+    assert.equal(await texte(page, '.action-refus'), '')
+  })
+
   it('says on paper that estimated sessions count in their filed month', async () => {
     await page.selectOption('.period-year', '2026')
     assert.equal(await nombre(page, '.history-item'), 2)
@@ -175,13 +205,15 @@ describe('dated prices and the CSV export', () => {
 
   it('names each line it cannot read, and costs each session at the price in force on its day', async () => {
     await page.fill('#prix', '0.10')
-    await page.fill('#liste-prix', 'à partir du 1 février 2025 : 0,2016 €/kWh\nà partir du 1er août 2025 : 0.25\nbientôt : 0.3')
+    await remplirReglages(page, {
+      '#liste-prix': 'à partir du 1 février 2025 : 0,2016 €/kWh\nà partir du 1er août 2025 : 0.25\nbientôt : 0.3',
+    })
     assert.deepEqual(await textes(page, '.price-list-error'), ['Ligne 3 illisible : écrivez par exemple « à partir du 1 février 2025 : 0.2016 €/kWh ».'])
     assert.equal(await texte(page, '.price-list-note'), '1 session antérieure au 1 février 2025 : aucun prix en vigueur, elle n\'est pas comptée dans le coût.')
     const tout = (await imprimer(page, 'rapport-prix-dates')).join('\n')
-    // (16.34 + 2.5) × 0.2016 + 5 × 0.25 = 3.798144 + 1.25 = 5.048144
+    // 16.34 × 0.2016 = 3.294144 → 3.29, 2.5 × 0.2016 = 0.504 → 0.50, 5 × 0.25 = 1.25: 5.04 in all
     assert.ok(tout.includes('COÛT TOTAL ESTIMÉ (prix datés)'))
-    assert.ok(tout.includes('5.05 €'))
+    assert.ok(tout.includes('5.04 €'))
     assert.ok(tout.includes('Prix appliqués'))
     assert.ok(tout.includes('À partir du 1 février 2025 : 0.2016 €/kWh — 2 sessions, 18.84 kWh'))
     assert.ok(tout.includes('À partir du 1 août 2025 : 0.25 €/kWh — 1 session, 5.00 kWh'))
@@ -195,20 +227,89 @@ describe('dated prices and the CSV export', () => {
     writeFileSync(join(SORTIE, 'sessions-annee.csv'), octets)
     assert.deepEqual([...octets.subarray(0, 3)], [0xef, 0xbb, 0xbf])
     assert.deepEqual(octets.toString('utf8').slice(1).split('\r\n'), [
-      'N°;Date de début;Heure de début;Date de fin;Heure de fin;Durée (min);Énergie (kWh);Coût (€);Date estimée',
-      '0;31/01/2025;22:00;31/01/2025;23:00;60;10;;non',
-      '1;31/01/2025;23:00;01/02/2025;01:00;120;16,34;3,29;non',
-      '2;01/01/2000;00:00;01/01/2000;02:00;120;2,5;0,50;oui',
-      '3;01/08/2025;08:00;01/08/2025;09:00;60;5;1,25;non',
+      'N°;Date de début;Heure de début;Date de fin;Heure de fin;Durée (min);Énergie (kWh);Coût (€);Date estimée;Exclue du rapport',
+      '0;31/01/2025;22:00;31/01/2025;23:00;60;10;;non;non',
+      '1;31/01/2025;23:00;01/02/2025;01:00;120;16,34;3,29;non;non',
+      '2;01/01/2000;00:00;01/01/2000;02:00;120;2,5;0,50;oui;non',
+      '3;01/08/2025;08:00;01/08/2025;09:00;60;5;1,25;non;non',
       '',
     ])
 
     // No list: the single price again; one month.
-    await page.fill('#liste-prix', '')
+    await remplirReglages(page, { '#liste-prix': '' })
     await page.click('.filter-pills button:text-is("janvier 2025")')
     const [autre] = await Promise.all([page.waitForEvent('download'), page.click('.btn-csv')])
     assert.equal(autre.suggestedFilename(), 'sessions-Garage-2025-01.csv')
     const lignes = readFileSync(await autre.path(), 'utf8').slice(1).split('\r\n')
-    assert.deepEqual(lignes.slice(1, 2), ['0;31/01/2025;22:00;31/01/2025;23:00;60;10;1,00;non'])
+    assert.deepEqual(lignes.slice(1, 2), ['0;31/01/2025;22:00;31/01/2025;23:00;60;10;1,00;non;non'])
+  })
+})
+
+describe('the chart over two years', () => {
+  // One session on the 10th and one on the 20th of every month of 2025 and 2026: the short labels
+  // ("janv.") repeat, the months do not.
+  const MOIS = Array.from({ length: 24 }, (_, i) => `${2025 + Math.floor(i / 12)}-${String((i % 12) + 1).padStart(2, '0')}`)
+  const DEUX_ANS = MOIS.flatMap((mois, i) => [
+    { index: 2 * i, debut: `${mois}-10 08:00:00`, fin: `${mois}-10 09:00:00`, energie: i + 1 },
+    { index: 2 * i + 1, debut: `${mois}-20 08:00:00`, fin: `${mois}-20 09:00:00`, energie: 0.5 },
+  ])
+  const format = new Intl.DateTimeFormat('fr-FR', { month: 'long', year: 'numeric' })
+  const label = (mois) => format.format(new Date(Number(mois.slice(0, 4)), Number(mois.slice(5)) - 1, 1))
+  const suivant = (m) => {
+    const [a, n] = m.split('-').map(Number)
+    return n === 12 ? `${a + 1}-01` : `${a}-${String(n + 1).padStart(2, '0')}`
+  }
+  // The bars a filter must show: each month from `premier` to `dernier`, with the sessions `compte` keeps.
+  const attendues = (premier, dernier, compte = () => true) => {
+    const barres = []
+    for (let m = premier; m <= dernier; m = suivant(m)) {
+      const kwh = DEUX_ANS.filter((s) => s.fin.startsWith(m) && compte(s)).reduce((t, s) => t + s.energie, 0)
+      barres.push(`${label(m)} : ${kwh.toFixed(1)} kWh`)
+    }
+    return barres
+  }
+  const dansPeriode = (du, au) => (s) => s.fin.slice(0, 10) >= du && s.fin.slice(0, 10) <= au
+
+  let navigateur, page
+  before(async () => {
+    navigateur = await demarrer()
+    page = await navigateur.ouvrir()
+    await connecter(page, [GARAGE], {
+      cmd_version: { valeur: VERSIONS },
+      cmd_statut: { valeur: STATUT_EN_CHARGE },
+      cmd_historique: { valeur: historique(DEUX_ANS) },
+    })
+    await page.locator('.history-item').first().waitFor()
+    await page.click('.chart-toggle')
+    await page.locator('.energy-chart svg').waitFor()
+  })
+  after(() => navigateur.arreter())
+
+  it('draws exactly the months shown, with their values, across a table of period switches', async () => {
+    const etapes = [
+      ['Tous', () => page.click('.filter-pills button:text-is("Tous")'), attendues('2025-01', '2026-12')],
+      [
+        '15/02/2025–01/08/2026',
+        () => choisirPeriode(page, '2025-02-15', '2026-08-01'),
+        attendues('2025-02', '2026-08', dansPeriode('2025-02-15', '2026-08-01')),
+      ],
+      ['Tous again', () => page.click('.filter-pills button:text-is("Tous")'), attendues('2025-01', '2026-12')],
+      ['2026', () => page.selectOption('.period-year', '2026'), attendues('2026-01', '2026-12')],
+      // One month: the twelve months up to it (those before the history drawn empty).
+      ['mars 2025', () => page.click('.filter-pills button:text-is("mars 2025")'), attendues('2024-04', '2025-03')],
+      [
+        '20/11/2025–10/02/2026',
+        () => choisirPeriode(page, '2025-11-20', '2026-02-10'),
+        attendues('2025-11', '2026-02', dansPeriode('2025-11-20', '2026-02-10')),
+      ],
+      ['2025', () => page.selectOption('.period-year', '2025'), attendues('2025-01', '2025-12')],
+      ['Tous at last', () => page.click('.filter-pills button:text-is("Tous")'), attendues('2025-01', '2026-12')],
+    ]
+    for (const [nom, choisir, barres] of etapes) {
+      await choisir()
+      const vues = await page.$$eval('.chart-bar title', (ts) => ts.map((t) => t.textContent))
+      assert.deepEqual(vues, barres, nom)
+    }
+    await page.screenshot({ path: join(SORTIE, 'graphique-deux-ans.png') })
   })
 })

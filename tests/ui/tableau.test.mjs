@@ -1,6 +1,7 @@
 // The dashboard: state and versions, sessions by month, reads that fail, and leaving the session.
 import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
+import { readFileSync } from 'node:fs'
 import { demarrer } from './support/navigateur.mjs'
 import { appels, attendreAppel, echouer, reponsesAuto, reussir } from './support/faux-canal.mjs'
 import { GARAGE, STATUT_EN_CHARGE, VERSIONS, connecter, historique } from './support/donnees.mjs'
@@ -176,6 +177,34 @@ describe('dashboard', () => {
     assert.equal(await texte(page, '.toast.error'), '⚠️ Aucune borne connectée')
     await reussir(page, await attendreAppel(page, 'cmd_statut'), STATUT_EN_CHARGE)
     await page.locator('.status-indicator.state-1').waitFor()
+    await page.close()
+  })
+})
+
+describe('on a desktop set to Paris time', () => {
+  let navigateur
+  before(async () => (navigateur = await demarrer({ fuseau: 'Europe/Paris' })))
+  after(() => navigateur.arreter())
+
+  it('counts the night summer time starts as the station lived it: three hours, on screen and in the CSV', async () => {
+    const page = await navigateur.ouvrir()
+    assert.equal(await page.evaluate(() => Intl.DateTimeFormat().resolvedOptions().timeZone), 'Europe/Paris')
+    await connecter(page, [GARAGE], {
+      cmd_version: { valeur: VERSIONS },
+      cmd_statut: { valeur: STATUT_EN_CHARGE },
+      cmd_historique: {
+        valeur: historique([
+          { index: 0, debut: '2025-03-30 01:00:00', fin: '2025-03-30 04:00:00', energie: 22.2 },
+          { index: 1, debut: '2025-10-26 01:00:00', fin: '2025-10-26 04:00:00', energie: 11.1 },
+        ]),
+      },
+    })
+    await page.locator('.history-item').first().waitFor()
+    await page.click('.filter-pills button:text-is("Tous")')
+    assert.deepEqual(await textes(page, '.h-duration'), ['3h 0m', '3h 0m'])
+    const [telechargement] = await Promise.all([page.waitForEvent('download'), page.click('.btn-csv')])
+    const lignes = readFileSync(await telechargement.path(), 'utf8').slice(1).split('\r\n')
+    assert.deepEqual(lignes.slice(1, 3).map((l) => l.split(';')[5]), ['180', '180'])
     await page.close()
   })
 })

@@ -2,7 +2,15 @@
 
 import { nextTick } from 'vue'
 import { invoke } from './bridge.js'
-import { etat, filtre, sessionsAffichees, tarification } from './etat.js'
+import {
+  chiffre,
+  couts,
+  erreurImpression,
+  erreurPeriode,
+  etat,
+  filtre,
+  sessionsAffichees,
+} from './etat.js'
 import { periodeFichier, periodeTitre } from './periodes.js'
 import { texteCsv } from './csv.js'
 import { nomFichierCsv, telecharger } from './telechargement.js'
@@ -82,7 +90,20 @@ export async function quitterSession() {
   etat.historiqueActuel = null
 }
 
+/** Turns a session of another vehicle out of the report, or back in. */
+export function basculerExclusion(session) {
+  const exclues = new Set(etat.exclues)
+  if (!exclues.delete(session.cle)) exclues.add(session.cle)
+  etat.exclues = exclues
+}
+
 export async function imprimerRapport() {
+  // A period that cannot be read or a wrong odometer would print a report that says what it is not.
+  if (erreurImpression.value) {
+    etat.refusDemande = 'impression'
+    return
+  }
+  etat.refusDemande = ''
   // The header names the day of printing: let it reach the page before the print takes it.
   etat.dateEdition = new Date()
   await nextTick()
@@ -99,7 +120,16 @@ export async function imprimerRapport() {
 
 /** Saves the shown sessions as CSV: the window asks where, offering "sessions-{station}-{period}.csv". */
 export function exporterCsv() {
-  const texte = texteCsv(sessionsAffichees.value, tarification.value)
+  if (erreurPeriode.value) {
+    etat.refusDemande = 'csv'
+    return
+  }
+  etat.refusDemande = ''
+  const texte = texteCsv(sessionsAffichees.value, {
+    couts: couts.value,
+    chiffre: chiffre.value,
+    exclues: etat.exclues,
+  })
   const nom = nomFichierCsv(etat.borneConnectee?.nom, periodeFichier(filtre.value))
   telecharger(texte, nom, 'text/csv;charset=utf-8')
 }

@@ -94,3 +94,13 @@ export function texteArrondi(d, chiffres) {
   const coupe = chiffresTexte.length - chiffres
   return `${signe}${chiffresTexte.slice(0, coupe)}.${chiffresTexte.slice(coupe)}`
 }
+
+/** The decimal as a plain number: its own digits, without zeros after the last significant one ("0.25"). */
+export function texteDecimal(d) {
+  let { n, e } = d
+  while (e > 0 && n % 10n === 0n) {
+    n /= 10n
+    e--
+  }
+  return texteArrondi({ n, e }, e)
+}

@@ -1,9 +1,7 @@
 // The sessions as a CSV file a French spreadsheet opens as it is: UTF-8 with a byte-order mark, ';'
 // between fields, decimal commas, CRLF line ends and RFC 4180 quoting.
 
-import { centimes, fois, texteArrondi, texteCentimes } from './argent.js'
-import { lireDate } from './rapport.js'
-import { energieDe, prixDeSession } from './tarifs.js'
+import { texteArrondi, texteCentimes } from './argent.js'
 import { TEXTES } from './textes.js'
 
 const BOM = '\uFEFF'
@@ -31,32 +29,23 @@ function avecVirgule(texte) {
   return texte.replace('.', ',')
 }
 
-/** [date, time] of a station's date text: "05/03/2025", "14:30"; an unreadable text as it came. */
-function dateEtHeure(texte) {
-  const d = lireDate(texte)
-  if (!d) return [texte ?? '', '']
-  return [`${deux(d.jour)}/${deux(d.mois)}/${d.annee}`, texte.slice(11, 16)]
-}
-
-/** Whole minutes between start and end (0 when the end comes first); empty when unknown. */
-export function dureeMinutes(session) {
-  const debut = lireDate(session.debut)
-  const fin = lireDate(session.fin)
-  if (session.dureeIncalculable || !debut || !fin) return ''
-  const enDate = (d) => new Date(d.annee, d.mois - 1, d.jour, d.heure, d.minute, d.seconde)
-  return String(Math.max(0, Math.floor((enDate(fin) - enDate(debut)) / 60000)))
+/** [date, time] of a station's date: "05/03/2025", "14:30"; a text the station could not date as it came. */
+function dateEtHeure(champs, texte) {
+  if (!champs) return [texte, '']
+  const { annee, mois, jour, heure, minute } = champs
+  return [`${deux(jour)}/${deux(mois)}/${annee}`, `${deux(heure)}:${deux(minute)}`]
 }
 
 /**
- * The CSV text (byte-order mark included) of the sessions, in the order given. With a price
- * (`tarification` as prixDeSession takes it, a price above 0 or a dated list), a cost column follows the
- * energy; a session with no price in force has an empty cost.
+ * The CSV text (byte-order mark included) of the sessions, in the order given. With `chiffre` (a price
+ * is set), a cost column follows the energy: each row's cost as `couts` (coutsParSession) gives it,
+ * empty where no price is in force. A left-out session (its `cle` in `exclues`) keeps its row, marked in
+ * the last column, with no cost: it counts in nothing.
  */
-export function texteCsv(sessions, tarification) {
-  const chiffre = Boolean(
-    tarification?.tarifs?.length ||
-    (typeof tarification?.prix === 'number' && tarification.prix > 0),
-  )
+export function texteCsv(
+  sessions,
+  { couts = new Map(), chiffre = false, exclues = new Set() } = {},
+) {
   const entete = [
     TEXTES.csvIndex,
     TEXTES.csvDateDebut,
@@ -67,22 +56,23 @@ export function texteCsv(sessions, tarification) {
     TEXTES.csvEnergie,
     ...(chiffre ? [TEXTES.csvCout] : []),
     TEXTES.csvDateEstimee,
+    TEXTES.csvExclue,
   ]
   const lignes = [entete]
   for (const s of sessions) {
-    const energie = energieDe(s)
+    const exclue = exclues.has(s.cle)
     const ligne = [
       s.index,
-      ...dateEtHeure(s.debut),
-      ...dateEtHeure(s.fin),
-      dureeMinutes(s),
-      avecVirgule(texteArrondi(energie, energie.e)),
+      ...dateEtHeure(s.debut, s.debutTexte),
+      ...dateEtHeure(s.fin, s.finTexte),
+      s.minutes ?? '',
+      avecVirgule(texteArrondi(s.energie, s.energie.e)),
     ]
     if (chiffre) {
-      const prix = prixDeSession(s, tarification)
-      ligne.push(prix ? avecVirgule(texteCentimes(centimes(fois(energie, prix)))) : '')
+      const cout = exclue ? null : couts.get(s.cle)
+      ligne.push(cout ? avecVirgule(texteCentimes(cout.centimes)) : '')
     }
-    ligne.push(s.horlogeInstable ? TEXTES.oui : TEXTES.non)
+    ligne.push(s.horlogeInstable ? TEXTES.oui : TEXTES.non, exclue ? TEXTES.oui : TEXTES.non)
     lignes.push(ligne)
   }
   return BOM + lignes.map((l) => l.map(champ).join(SEPARATEUR) + FIN_DE_LIGNE).join('')

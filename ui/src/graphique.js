@@ -3,7 +3,6 @@
 import { ZERO, plus, texteArrondi } from './argent.js'
 import { moisDisponibles } from './rapport.js'
 import { lirePeriode, moisEntre, sessionsDuFiltre } from './periodes.js'
-import { energieDe } from './tarifs.js'
 
 // Beyond this many months a range's bars are cut to the months that hold sessions, and to the last
 // ones of those: a bar must stay wide enough for its value.
@@ -67,11 +66,13 @@ function borner(premier, dernier) {
 }
 
 /**
- * The bars of the chart for the dashboard's filter ({ modeFiltre, moisSelectionne, annee, du, au }):
- * { mois, label ("janv."), annee (shown under the first bar and each January, else empty), kwh (a
- * number, for the bar's height), valeur ("123.4", rounded half away from zero), selectionne }.
+ * The bars of the chart for the dashboard's filter ({ modeFiltre, moisSelectionne, annee, du, au }), one
+ * per month, keyed by the month (YYYY-MM, unique where the label "janv." repeats): { mois, label,
+ * annee (shown under the first bar and each January, else empty), kwh (a number, for the bar's height),
+ * valeur ("123.4", rounded half away from zero), selectionne }. The months spanned follow all the
+ * sessions; the left-out ones (`exclues`, a set of `cle`) count in no bar.
  */
-export function barresGraphique(sessions, filtre) {
+export function barresGraphique(sessions, filtre, exclues = new Set()) {
   const mois = moisDuGraphique(filtre, moisDisponibles(sessions))
   if (mois.length === 0) return []
   // The month shown covers every session filed in it; a year or a range, only the ones it holds.
@@ -79,7 +80,7 @@ export function barresGraphique(sessions, filtre) {
   const parMois = new Map(mois.map((m) => [m, ZERO]))
   for (const s of comptees) {
     const kwh = parMois.get(s.moisLogique)
-    if (kwh) parMois.set(s.moisLogique, plus(kwh, energieDe(s)))
+    if (kwh && !exclues.has(s.cle)) parMois.set(s.moisLogique, plus(kwh, s.energie))
   }
   return mois.map((m, i) => {
     const kwh = parMois.get(m)

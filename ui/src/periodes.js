@@ -1,8 +1,9 @@
 // The report's periods beyond one month: a year, or a range of days "Du … au …", both days included.
-// Days are compared as the station writes them (its own local time) and as the date fields give them
-// (the computer's local time), as YYYY-MM-DD keys: no time zone conversion anywhere.
+// Days are compared as the station writes them (its own wall clock: each session's filing day, jourClasse)
+// and as the date fields give them (the computer's local time), as YYYY-MM-DD keys: no time zone
+// conversion anywhere.
 
-import { labelMois, lireDate, sessionsAffichees } from './rapport.js'
+import { labelMois, sessionsAffichees } from './rapport.js'
 import { TEXTES } from './textes.js'
 
 const FORME_JOUR = /^(\d{4})-(\d{2})-(\d{2})$/
@@ -46,35 +47,6 @@ export function lirePeriode(du, au) {
   return { du: debut, au: fin }
 }
 
-/**
- * The day a session is counted on: the date its month filing comes from (its end, or its start when
- * only the start is dated). A session whose start the station could not date (⚠️) has no day of its
- * own: it counts on the first day of the month it is filed under, so it belongs to that month in every
- * period, and two periods that follow each other never both count it.
- */
-export function jourDeClassement(session) {
-  let jour = jours.get(session)
-  if (!jour) {
-    jour = calculerJour(session)
-    jours.set(session, jour)
-  }
-  return jour
-}
-
-// Read once per session: sessions are never changed in place (see energieDe in tarifs.js).
-const jours = new WeakMap()
-
-function calculerJour(session) {
-  const mois = session.moisLogique
-  if (!session.horlogeInstable) {
-    for (const texte of [session.fin, session.debut]) {
-      const d = lireDate(texte)
-      if (d && `${d.annee}-${deux(d.mois)}` === mois) return `${mois}-${deux(d.jour)}`
-    }
-  }
-  return `${mois}-01`
-}
-
 /** The years the sessions are filed under, newest first. */
 export function anneesDisponibles(sessions) {
   return [...new Set(sessions.map((s) => String(s.moisLogique).slice(0, 4)))].sort().reverse()
@@ -93,8 +65,7 @@ export function sessionsDuFiltre(sessions, filtre) {
     const periode = lirePeriode(filtre.du, filtre.au)
     if (periode.erreur) return []
     return sessions.filter((s) => {
-      const jour = jourDeClassement(s)
-      return jour >= periode.du && jour <= periode.au
+      return s.jourClasse >= periode.du && s.jourClasse <= periode.au
     })
   }
   return sessionsAffichees(sessions, filtre.modeFiltre, filtre.moisSelectionne)

@@ -1,16 +1,9 @@
-// The charge report's logic: filing sessions by month, durations, labels, totals and the print title.
-// Plain functions over plain data, so they are tested without a browser.
+// The charge report's logic over the sessions of the model (sessions.js): months, labels, totals, what the
+// paper says besides the rows, and the print title. Plain functions over plain data, so they are tested
+// without a browser.
 
 import { TEXTES } from './textes.js'
-import { ZERO, centimes, decimal, fois, somme, texteArrondi, texteCentimes } from './argent.js'
-
-// Before this year the station's clock is known to be wrong (it starts at 2000 after a power loss).
-const ANNEE_FIABLE = 2025
-
-// The valid date text of the station: YYYY-MM-DD HH:MM:SS. The station writes its fields as they are:
-// the day is only known not to be 0 and the second may reach 65, so the parser normalises rather than
-// rejects those. Anything else (the "invalide([…])" form of a bad time stamp, garbage) is undated.
-const FORME_DATE = /^(\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2})$/
+import { arrondi, somme, texteArrondi, texteCentimes } from './argent.js'
 
 const format_mois = new Intl.DateTimeFormat('fr-FR', { month: 'long', year: 'numeric' })
 const format_nom_mois = new Intl.DateTimeFormat('fr-FR', { month: 'long' })
@@ -19,73 +12,6 @@ const format_jour_long = new Intl.DateTimeFormat('fr-FR', {
   month: 'long',
   year: 'numeric',
 })
-
-/** Fields of a valid date text, or null when the text is not one. */
-export function lireDate(texte) {
-  const m = typeof texte === 'string' ? FORME_DATE.exec(texte) : null
-  if (!m) return null
-  const [annee, mois, jour, heure, minute, seconde] = m.slice(1).map(Number)
-  const valide =
-    mois >= 1 &&
-    mois <= 12 &&
-    jour >= 1 &&
-    jour <= 31 &&
-    heure <= 23 &&
-    minute <= 59 &&
-    seconde <= 65
-  return valide ? { annee, mois, jour, heure, minute, seconde } : null
-}
-
-/** The year of a date text, or NaN when it has none: every comparison with NaN is false. */
-function anneeDe(texte) {
-  const d = lireDate(texte)
-  return d ? d.annee : NaN
-}
-
-/** Month key YYYY-MM of the current UTC date. */
-export function moisCourantUtc(maintenant) {
-  const mois = String(maintenant.getUTCMonth() + 1).padStart(2, '0')
-  return `${maintenant.getUTCFullYear()}-${mois}`
-}
-
-function cleIndex(entree) {
-  const n = Number(entree?.index)
-  return Number.isFinite(n) ? n : 0
-}
-
-/**
- * The entries sorted by index, each filed under a month (moisLogique). An entry without a usable date in
- * 2025 or later takes the month of the entry before it (the station's clock was reset between them), or
- * the current UTC month while no dated entry has come yet.
- */
-export function sessionsEnrichies(entrees, maintenant) {
-  if (!Array.isArray(entrees)) return []
-  const triees = entrees.filter((e) => e && typeof e === 'object')
-  triees.sort((a, b) => cleIndex(a) - cleIndex(b))
-  let moisPorte = ''
-  return triees.map((entree, position) => {
-    const debutLu = lireDate(entree.debut)
-    const finLu = lireDate(entree.fin)
-    const anneeDebut = anneeDe(entree.debut)
-    const anneeFin = anneeDe(entree.fin)
-    let moisLogique
-    if (anneeFin >= ANNEE_FIABLE) {
-      moisLogique = moisPorte = entree.fin.slice(0, 7)
-    } else if (anneeDebut >= ANNEE_FIABLE) {
-      moisLogique = moisPorte = entree.debut.slice(0, 7)
-    } else {
-      moisLogique = moisPorte || moisCourantUtc(maintenant)
-    }
-    return {
-      ...entree,
-      cle: position, // a key for the list: station indexes may repeat
-      moisLogique,
-      // An unreadable start is a wrong clock as much as a start in 2000 is.
-      horlogeInstable: anneeDebut < ANNEE_FIABLE || !debutLu,
-      dureeIncalculable: (anneeFin > anneeDebut && anneeDebut < ANNEE_FIABLE) || !debutLu || !finLu,
-    }
-  })
-}
 
 /** Distinct months, newest first. */
 export function moisDisponibles(sessions) {
@@ -103,14 +29,9 @@ export function sessionsAffichees(sessions, modeFiltre, moisSelectionne) {
   return sessions.filter((s) => s.moisLogique === moisSelectionne)
 }
 
-/** The energy as the exact decimal the station wrote; zero when it is not a number. */
-function energieDecimale(entree) {
-  return decimal(entree.energie) ?? ZERO
-}
-
 /** The exact total energy of the sessions, in kWh. */
 export function totalKwh(sessions) {
-  return somme(sessions.map(energieDecimale))
+  return somme(sessions.map((s) => s.energie))
 }
 
 /** "16.34": a total energy (exact decimal) written with two decimals, rounded half away from zero. */
@@ -118,66 +39,13 @@ export function texteKwh(total) {
   return texteArrondi(total, 2)
 }
 
-/**
- * The price field's text as a price; null when it is empty or not a number (no price). A comma reads as
- * the decimal mark, as a dot does: "0,25" is 0.25 whatever the desktop's language.
- */
-export function lirePrix(texte) {
-  if (typeof texte === 'number') return Number.isFinite(texte) ? texte : null
-  const t = String(texte ?? '').trim()
-  if (!/^[+-]?(\d+[.,]?\d*|[.,]\d+)([eE][+-]?\d+)?$/.test(t)) return null
-  return Number(t.replace(',', '.'))
-}
-
-export function aUnPrix(prix) {
-  return typeof prix === 'number' && prix > 0
-}
-
-/** The total cost in whole cents: the exact total energy times the price, rounded half away from zero. */
-export function coutTotal(total, prix) {
-  if (!aUnPrix(prix)) return 0n
-  const p = decimal(prix)
-  return p ? centimes(fois(total, p)) : 0n
-}
-
-/** One session's cost in whole cents at the price. */
-export function coutLigne(session, prix) {
-  return coutTotal(energieDecimale(session), prix)
-}
-
 /** "4.09 €" for 409n cents. */
 export function texteEuros(c) {
   return `${texteCentimes(c)} ${TEXTES.euro}`
 }
 
-/**
- * The rows' costs and whether the note on rounding is due: the rows' amounts, each rounded to the cent,
- * need not add up to the cost of the total energy.
- */
-export function coutsDesLignes(sessions, prix) {
-  if (!aUnPrix(prix)) return { couts: sessions.map(() => null), noteArrondi: false }
-  const couts = sessions.map((s) => coutLigne(s, prix))
-  const sommeLignes = couts.reduce((a, b) => a + b, 0n)
-  return { couts, noteArrondi: sommeLignes !== coutTotal(totalKwh(sessions), prix) }
-}
-
-function enDate(d) {
-  // Local time, as the station writes its own clock; overflowing fields roll over (31 February, second 61).
-  return new Date(d.annee, d.mois - 1, d.jour, d.heure, d.minute, d.seconde)
-}
-
-/** The session's length in words. */
-export function texteDuree(session) {
-  const debut = lireDate(session.debut)
-  const fin = lireDate(session.fin)
-  if (session.dureeIncalculable || !debut || !fin) return TEXTES.dureeInconnue
-  const minutes = Math.floor((enDate(fin) - enDate(debut)) / 60000)
-  if (minutes < 0) return '0 min'
-  if (minutes > 60) return `${Math.floor(minutes / 60)}h ${minutes % 60}m`
-  return `${minutes} min`
-}
-
-function nomMois(mois) {
+/** "mars" for 3. */
+export function nomMois(mois) {
   return format_nom_mois.format(new Date(2000, mois - 1, 1))
 }
 
@@ -194,56 +62,9 @@ export function labelMoisSeul(cle) {
   return m && +m[1] >= 1 && +m[1] <= 12 ? nomMois(+m[1]) : ''
 }
 
-/** "5 mars": the start's day and month as the station wrote them. */
-export function labelJour(texte) {
-  const d = lireDate(texte)
-  return d ? `${d.jour} ${nomMois(d.mois)}` : ''
-}
-
-/** "5 mars 2024". */
-export function labelJourAnnee(texte) {
-  const d = lireDate(texte)
-  return d ? `${d.jour} ${nomMois(d.mois)} ${d.annee}` : ''
-}
-
-function heureDe(texte) {
-  return lireDate(texte) ? texte.slice(11, 16) : TEXTES.heureInconnue
-}
-
-/** Every text of one history row. */
-export function affichageLigne(session) {
-  return { ...presentationLigne(session), duree: texteDuree(session) }
-}
-
-/**
- * What one history row shows, apart from the duration. `date` is without the year, `dateAnnee` with it
- * (for lists that span more than one year).
- */
-export function presentationLigne(session) {
-  const energie = `+${texteArrondi(energieDecimale(session), 1)} ${TEXTES.kwh}`
-  if (!session.horlogeInstable) {
-    return {
-      date: labelJour(session.debut),
-      dateAnnee: labelJourAnnee(session.debut),
-      heure: heureDe(session.debut) + TEXTES.separateurHeures + heureDe(session.fin),
-      energie,
-    }
-  }
-  const heure =
-    anneeDe(session.fin) >= ANNEE_FIABLE
-      ? TEXTES.termineA + heureDe(session.fin)
-      : TEXTES.session + String(session.index ?? '')
-  return {
-    date: labelMoisSeul(session.moisLogique),
-    dateAnnee: labelMois(session.moisLogique),
-    heure,
-    energie,
-  }
-}
-
 /** The calendar year a row's date names: its start's, or for a wrong clock its month's. */
 function anneeAffichee(session) {
-  if (!session.horlogeInstable) return anneeDe(session.debut)
+  if (!session.horlogeInstable) return session.debut.annee
   return Number(String(session.moisLogique ?? '').slice(0, 4))
 }
 
@@ -263,23 +84,129 @@ export function texteEdition(jour) {
   return TEXTES.editeLe(format_jour_long.format(jour))
 }
 
-/** The report's identity line under the period: print day, number of sessions, the price when set. */
-export function infosRapport(jour, nombre, prix) {
+/**
+ * The report's identity line under the period: print day, number of sessions, and the price ("0.25")
+ * when one is set.
+ */
+export function infosRapport(jour, nombre, prixTexte) {
   const infos = [texteEdition(jour), TEXTES.nombreSessions(nombre)]
-  if (aUnPrix(prix)) infos.push(TEXTES.prixApplique(String(prix)))
+  if (prixTexte) infos.push(TEXTES.prixApplique(prixTexte))
   return infos.join(TEXTES.separateurInfos)
 }
 
-/** The lines of the filled fields (driver, vehicle, recipient) on paper; an empty field prints nothing. */
-export function lignesDestinataire(champs) {
-  return [
-    [TEXTES.conducteur, champs.conducteur],
-    [TEXTES.vehicule, champs.vehicule],
-    [TEXTES.destinataire, champs.destinataire],
+const propre = (valeur) => String(valeur ?? '').trim()
+
+// Whole kilometres as a dashboard shows them: digits, maybe grouped by three with blanks ("12 500").
+const FORME_KM = /^(\d{1,9}|\d{1,3}(\s\d{3}){1,2})$/u
+
+/**
+ * The odometer of the settings ({ kmDebut, kmFin } as typed): { debut, fin } in whole kilometres (null
+ * for an empty field) and the French text of what is wrong ('' when nothing is): a field that is not a
+ * whole number, or an end below the start.
+ */
+export function lireKilometrage(reglages) {
+  const lire = (texte, libelle) => {
+    const t = propre(texte)
+    if (t === '') return { km: null }
+    return FORME_KM.test(t)
+      ? { km: Number(t.replace(/\s/gu, '')) }
+      : { km: null, erreur: TEXTES.kmIllisible(libelle) }
+  }
+  const debut = lire(reglages.kmDebut, TEXTES.kmDebut)
+  const fin = lire(reglages.kmFin, TEXTES.kmFin)
+  let erreur = debut.erreur ?? fin.erreur ?? ''
+  if (!erreur && debut.km !== null && fin.km !== null && fin.km < debut.km)
+    erreur = TEXTES.kmInverse
+  return erreur ? { debut: null, fin: null, erreur } : { debut: debut.km, fin: fin.km, erreur }
+}
+
+/** The odometer on paper: start, end and the distance between them; one line, or none when empty. */
+export function ligneKilometrage(km) {
+  if (km.debut !== null && km.fin !== null) return TEXTES.kmParcours(km.debut, km.fin)
+  if (km.debut !== null) return TEXTES.champRempli(TEXTES.kmDebut, TEXTES.km(km.debut))
+  if (km.fin !== null) return TEXTES.champRempli(TEXTES.kmFin, TEXTES.km(km.fin))
+  return ''
+}
+
+/**
+ * The lines of the filled settings on paper: driver, vehicle, recipient and the odometer; an empty field
+ * prints nothing.
+ */
+export function lignesDestinataire(reglages) {
+  const lignes = [
+    [TEXTES.conducteur, reglages.conducteur],
+    [TEXTES.vehicule, reglages.vehicule],
+    [TEXTES.destinataire, reglages.destinataire],
   ]
-    .map(([libelle, valeur]) => [libelle, String(valeur ?? '').trim()])
+    .map(([libelle, valeur]) => [libelle, propre(valeur)])
     .filter(([, valeur]) => valeur !== '')
     .map(([libelle, valeur]) => TEXTES.champRempli(libelle, valeur))
+  const km = ligneKilometrage(lireKilometrage(reglages))
+  return km ? [...lignes, km] : lignes
+}
+
+/**
+ * The dashboard's one line on what the paper will carry: "Jeanne Martin · AB-123-CD · 0.2516 €/kWh", or
+ * "Aucun réglage". `prix` is the single price's text ('' for none), `tarifs` the dated prices read.
+ */
+export function resumeReglages(reglages, prix, tarifs) {
+  const km = lireKilometrage(reglages)
+  const morceaux = [reglages.conducteur, reglages.vehicule, reglages.destinataire]
+    .map(propre)
+    .filter((t) => t !== '')
+  if (km.erreur) morceaux.push(TEXTES.kmACorriger)
+  else if (km.debut !== null || km.fin !== null) morceaux.push(TEXTES.kmResume(km.debut, km.fin))
+  if (tarifs.length === 1) morceaux.push(TEXTES.resumePrixDate(tarifs[0].prixTexte))
+  else if (tarifs.length > 1) morceaux.push(TEXTES.resumePrixDates(tarifs.length))
+  else if (prix) morceaux.push(TEXTES.resumePrix(prix))
+  return morceaux.length > 0 ? morceaux.join(TEXTES.separateurInfos) : TEXTES.aucunReglage
+}
+
+/**
+ * Whether the paper must say why its energies do not add up: each row prints its energy to 0.1 kWh, the
+ * subtotals and the total add the station's exact energies and print them to 0.01 kWh. It is due when
+ * the rows' printed energies do not add up to the total, or (with `parMois`, when the paper lists the
+ * months) to their month's subtotal, or the subtotals to the total.
+ */
+export function noteEnergiesDue(sessions, parMois) {
+  const ligne = (s) => arrondi(s.energie, 1) * 10n // in hundredths, as the total is
+  const groupes = new Map()
+  let lignes = 0n
+  for (const s of sessions) {
+    lignes += ligne(s)
+    if (!parMois) continue
+    const g = groupes.get(s.moisLogique) ?? { lignes: 0n, energies: [] }
+    g.lignes += ligne(s)
+    g.energies.push(s.energie)
+    groupes.set(s.moisLogique, g)
+  }
+  const total = arrondi(totalKwh(sessions), 2)
+  if (lignes !== total) return true
+  let mois = 0n
+  for (const g of groupes.values()) {
+    const sousTotal = arrondi(somme(g.energies), 2)
+    if (g.lignes !== sousTotal) return true
+    mois += sousTotal
+  }
+  return parMois && mois !== total
+}
+
+/**
+ * The date and time of a row, as the paper names a left-out session: "5 mars (14:30 — 16:45)", or for a
+ * session the station could not date, its month and what the row shows ("mars (Session #4)").
+ */
+export function nomSession(session, avecAnnee) {
+  const t = session.textes
+  return TEXTES.nomSession(avecAnnee ? t.dateAnnee : t.date, t.heure)
+}
+
+/** The paper's line under the list on the left-out sessions of the period; empty when there is none. */
+export function ligneExclues(sessions, avecAnnee) {
+  if (sessions.length === 0) return ''
+  return TEXTES.sessionsExclues(
+    sessions.length,
+    sessions.map((s) => nomSession(s, avecAnnee)),
+  )
 }
 
 /** The period on paper, under the station's name. */

@@ -1,43 +1,33 @@
 // Per-month subtotals of a year or period report: sessions, energy and, when priced, cost.
 
 import { labelMois } from './rapport.js'
-import { ZERO, centimes, fois, plus, texteArrondi, texteCentimes } from './argent.js'
-import { energieDe, prixDeSession } from './tarifs.js'
+import { ZERO, plus, texteArrondi, texteCentimes } from './argent.js'
 
 /**
  * One line per month the sessions are filed under, oldest first: { mois, label, sessions, kwh,
- * kwhTexte, centimes, coutTexte }. With a price (`tarification` as prixDeSession takes it), each month's
- * cost is its sessions' exact cost rounded once; without one, `centimes` is null and `coutTexte` empty.
+ * kwhTexte, centimes, coutTexte }. A month's cost is the sum of its rows' costs (`couts`, as
+ * coutsParSession gives them), so it adds up to what its rows print; a month with no priced row has
+ * `centimes` null and an empty `coutTexte`.
  */
-export function sousTotauxParMois(sessions, tarification) {
+export function sousTotauxParMois(sessions, couts) {
   const parMois = new Map()
   for (const s of sessions) {
     let ligne = parMois.get(s.moisLogique)
     if (!ligne) {
-      ligne = { mois: s.moisLogique, sessions: 0, kwh: ZERO, exact: ZERO, chiffre: false }
+      ligne = { mois: s.moisLogique, sessions: 0, kwh: ZERO, centimes: null }
       parMois.set(s.moisLogique, ligne)
     }
-    const energie = energieDe(s)
     ligne.sessions++
-    ligne.kwh = plus(ligne.kwh, energie)
-    const prix = tarification ? prixDeSession(s, tarification) : null
-    if (prix) {
-      ligne.exact = plus(ligne.exact, fois(energie, prix))
-      ligne.chiffre = true
-    }
+    ligne.kwh = plus(ligne.kwh, s.energie)
+    const cout = couts.get(s.cle)
+    if (cout) ligne.centimes = (ligne.centimes ?? 0n) + cout.centimes
   }
   return [...parMois.values()]
     .sort((a, b) => (a.mois < b.mois ? -1 : 1))
-    .map(({ mois, sessions: nombre, kwh, exact, chiffre }) => {
-      const c = chiffre ? centimes(exact) : null
-      return {
-        mois,
-        label: labelMois(mois),
-        sessions: nombre,
-        kwh,
-        kwhTexte: texteArrondi(kwh, 2),
-        centimes: c,
-        coutTexte: c === null ? '' : texteCentimes(c),
-      }
-    })
+    .map((l) => ({
+      ...l,
+      label: labelMois(l.mois),
+      kwhTexte: texteArrondi(l.kwh, 2),
+      coutTexte: l.centimes === null ? '' : texteCentimes(l.centimes),
+    }))
 }

@@ -1,9 +1,9 @@
-// Prices that change during the year: a list of dated prices typed by the user, one a line
-// ("à partir du 1 février 2025 : 0.2016 €/kWh"), and the price each session is costed at.
+// Prices: the price field and the list of dated prices typed by the user, one a line ("à partir du
+// 1 février 2025 : 0.2016 €/kWh"), read exactly; the price each session is costed at, and its cost.
 
-import { ZERO, centimes, decimal, fois, plus, texteArrondi } from './argent.js'
+import { ZERO, centimes, decimal, fois, plus, texteArrondi, texteDecimal } from './argent.js'
 import { lireJourTexte, simple } from './dates.js'
-import { jourDeClassement, labelJourComplet } from './periodes.js'
+import { labelJourComplet } from './periodes.js'
 import { TEXTES } from './textes.js'
 
 // "à partir du <date> : <prix> €/kWh", the unit optional, any case, accents optional.
@@ -13,10 +13,24 @@ const PRIX = /^(\d+([.,]\d*)?|[.,]\d+)$/
 
 export { lireJourTexte }
 
-/** A price as the user types it, with a dot or a comma: its exact decimal, or null when it is not one. */
+/**
+ * A typed price as the exact decimal it reads as: digits with one dot or one comma as the decimal mark
+ * ("0,25" is 0.25 whatever the desktop's language), blanks around ignored. No sign and no exponent: "1e400"
+ * is not a price. Null for anything else, the empty text included.
+ */
 export function lirePrix(texte) {
   const t = String(texte ?? '').trim()
-  return PRIX.test(t) ? decimal(t) : null
+  return PRIX.test(t) ? Object.freeze(decimal(t)) : null
+}
+
+/** Whether a price (a decimal, or null for none) is above 0: only then does it cost anything. */
+export function aUnPrix(prix) {
+  return Boolean(prix) && prix.n > 0n
+}
+
+/** "0.25": a price as a plain number, without the zeros a user typed after its last digit. */
+export function textePrix(prix) {
+  return texteDecimal(prix)
 }
 
 /**
@@ -59,62 +73,72 @@ export function tarifEnVigueur(tarifs, jour) {
 }
 
 /**
- * How a session is costed: with a dated list, at the price in force on the day it is counted on (a
- * session whose start the station could not date, at the price of the first day of its month); without
- * one, at the single price when it is above 0. Gives the price as a decimal, or null for no price.
+ * How sessions are costed: `tarification` is { tarifs, prix }, the dated list and the single price (a
+ * decimal or null). With a dated list, a session is costed at the price in force on the day it is
+ * filed on (a session whose start the station could not date, at the price of the first day of its
+ * month); without one, at the single price when it is above 0.
  */
-export function prixDeSession(session, tarification) {
-  if (tarification.tarifs?.length) {
-    return tarifEnVigueur(tarification.tarifs, jourDeClassement(session))?.prix ?? null
-  }
-  const p = tarification.prix
-  if (typeof p !== 'number' || !(p > 0)) return null
-  return decimal(p)
+export function estChiffre(tarification) {
+  return tarification.tarifs?.length > 0 || aUnPrix(tarification.prix)
 }
 
-// Sessions are never changed in place (a new history makes new objects): each energy is read once, and a
-// switch of period, which adds up hundreds of them for the list, the chart and the subtotals, only adds.
-const energies = new WeakMap()
+/** The dated entry a session is costed with (null without a list or before its first date). */
+function tarifDeSession(session, tarification) {
+  return tarification.tarifs?.length
+    ? tarifEnVigueur(tarification.tarifs, session.jourClasse)
+    : null
+}
 
-/** The session's energy as the exact decimal the station wrote; zero when it is not a number. */
-export function energieDe(session) {
-  let energie = energies.get(session)
-  if (!energie) {
-    energie = decimal(session.energie) ?? ZERO
-    energies.set(session, energie)
-  }
-  return energie
+/** The price of a session as a decimal, or null for none. */
+export function prixDeSession(session, tarification) {
+  if (tarification.tarifs?.length) return tarifDeSession(session, tarification)?.prix ?? null
+  return aUnPrix(tarification.prix) ? tarification.prix : null
 }
 
 /**
- * The exact cost of sessions, each at its own price, and what it rests on: the total in whole cents
- * (rounded once, half away from zero), the number of sessions with no price in force, and for a dated
- * list the prices used with their sessions and energy.
+ * Each session's cost, rounded once, half away from zero, to the cent: a Map from its `cle` to
+ * { centimes (a BigInt), tarif (the dated entry used, or null) }. A session with no price in force is
+ * not in the map. Made once per history and prices; a period then only adds its rows' cents, so every
+ * subtotal and total is the sum of the amounts printed above it.
  */
-export function coutDesSessions(sessions, tarification) {
-  let exact = ZERO
+export function coutsParSession(sessions, tarification) {
+  const couts = new Map()
+  if (!estChiffre(tarification)) return couts
+  for (const s of sessions) {
+    const prix = prixDeSession(s, tarification)
+    if (!prix) continue
+    couts.set(s.cle, {
+      centimes: centimes(fois(s.energie, prix)),
+      tarif: tarifDeSession(s, tarification),
+    })
+  }
+  return couts
+}
+
+/**
+ * The cost of sessions from their rows' costs (coutsParSession): the total in whole cents, the number of
+ * sessions with no price in force, and for a dated list the prices used with their sessions and energy.
+ */
+export function coutDesSessions(sessions, couts) {
+  let total = 0n
   let sansPrix = 0
   const utilises = new Map()
-  const liste = tarification.tarifs?.length ? tarification.tarifs : null
   for (const s of sessions) {
-    const jour = liste ? jourDeClassement(s) : null
-    const tarif = liste ? tarifEnVigueur(liste, jour) : null
-    const prix = liste ? (tarif?.prix ?? null) : prixDeSession(s, tarification)
-    if (!prix) {
+    const cout = couts.get(s.cle)
+    if (!cout) {
       sansPrix++
       continue
     }
-    const energie = energieDe(s)
-    exact = plus(exact, fois(energie, prix))
-    if (tarif) {
-      const u = utilises.get(tarif) ?? { ...tarif, sessions: 0, kwh: ZERO }
+    total += cout.centimes
+    if (cout.tarif) {
+      const u = utilises.get(cout.tarif) ?? { ...cout.tarif, sessions: 0, kwh: ZERO }
       u.sessions++
-      u.kwh = plus(u.kwh, energie)
-      utilises.set(tarif, u)
+      u.kwh = plus(u.kwh, s.energie)
+      utilises.set(cout.tarif, u)
     }
   }
   const prixUtilises = [...utilises.values()].sort((a, b) => (a.depuis < b.depuis ? -1 : 1))
-  return { centimes: centimes(exact), sansPrix, prixUtilises }
+  return { centimes: total, sansPrix, prixUtilises }
 }
 
 /**

@@ -45,14 +45,46 @@ export const TEXTES = Object.freeze({
   vehicule: 'Véhicule (immatriculation)',
   destinataire: 'Employeur / destinataire',
 
+  // Report settings
+  reglages: 'Réglages du rapport',
+  fermer: 'Fermer',
+  aucunReglage: 'Aucun réglage',
+  resumeReglages: 'Le rapport imprimé portera :',
+  groupeIdentite: 'Conducteur, véhicule et destinataire',
+  groupeKilometrage: 'Kilométrage du véhicule',
+  groupePrix: 'Prix',
+  resumePrix: (prix) => `${prix} €/kWh`,
+  resumePrixDate: (prix) => `${prix} €/kWh (prix daté)`,
+  resumePrixDates: (n) => `${n} prix datés`,
+  kmDebut: 'Kilométrage début',
+  kmFin: 'Kilométrage fin',
+  km: (n) => `${n} km`,
+  kmIllisible: (libelle) =>
+    `${libelle} : écrivez un nombre entier de kilomètres, sans virgule (par exemple 12500).`,
+  kmInverse:
+    "Le kilométrage de fin est inférieur au kilométrage de début : corrigez l'un des deux.",
+  kmACorriger: '⚠️ kilométrage à corriger',
+  kmResume: (debut, fin) =>
+    debut !== null && fin !== null ? `${debut} → ${fin} km` : `${debut ?? fin} km`,
+  kmParcours: (debut, fin) =>
+    `Kilométrage : ${debut} km → ${fin} km (${fin - debut} km parcouru${fin - debut > 1 ? 's' : ''})`,
+  // Sessions of another vehicle
+  exclureSession: (nom, estimee) =>
+    estimee ? `Exclure la session à date estimée : ${nom}` : `Exclure la session du ${nom}`,
+  exclure: 'Exclure',
+  exclue: 'Exclue',
+
   // Report on paper
   editeLe: (date) => `Édité le ${date}`,
   nombreSessions: (n) => `${n} ${n > 1 ? 'sessions' : 'session'}`,
   prixApplique: (prix) => `Prix du kWh : ${prix} €`,
   separateurInfos: ' · ',
   champRempli: (libelle, valeur) => `${libelle} : ${valeur}`,
-  noteArrondi:
-    'Montants par session arrondis au centime ; le coût total est calculé sur la consommation totale.',
+  noteEnergies:
+    'Énergie de chaque session arrondie à 0.1 kWh ; les sous-totaux et le total additionnent les énergies exactes relevées par la borne (au centième de kWh).',
+  sessionsExclues: (n, noms) =>
+    `${n} ${n > 1 ? 'sessions exclues' : 'session exclue'} du rapport (non comptée${n > 1 ? 's' : ''}) : ${noms.join(', ')}.`,
+  nomSession: (date, heure) => `${date} (${heure})`,
   legendeHorloge:
     "⚠️ Horloge de la borne incorrecte : le début de ces sessions n'est pas daté de façon fiable ; elles sont classées dans le mois estimé.",
   signature: 'Fait le … — Signature :',
@@ -100,6 +132,7 @@ export const TEXTES = Object.freeze({
   csvEnergie: 'Énergie (kWh)',
   csvCout: 'Coût (€)',
   csvDateEstimee: 'Date estimée',
+  csvExclue: 'Exclue du rapport',
   oui: 'oui',
   non: 'non',
   listePrix: 'Prix datés (un par ligne) :',

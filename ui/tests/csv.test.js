@@ -1,14 +1,14 @@
 // The CSV file: byte-order mark, separator, decimal commas, quoting, formula injection, columns, name.
 import { describe, expect, it } from 'vitest'
-import { sessionsEnrichies } from '../src/rapport.js'
+import { modeleSessions } from '../src/sessions.js'
 import { champ, texteCsv } from '../src/csv.js'
-import { lireListePrix } from '../src/tarifs.js'
+import { coutsParSession, lireListePrix, lirePrix } from '../src/tarifs.js'
 import { nomFichierCsv, partieDeNom } from '../src/telechargement.js'
 
 const MAINTENANT = new Date(Date.UTC(2026, 0, 31, 12, 0, 0))
 const entree = (index, debut, fin, energie) => ({ index, debut, fin, energie })
 
-const SESSIONS = sessionsEnrichies(
+const SESSIONS = modeleSessions(
   [
     entree(1, '2025-03-05 14:30:00', '2025-03-05 16:45:30', 16.34),
     entree(2, '2000-01-01 00:03:00', '2025-03-06 10:00:00', 2.5),
@@ -20,35 +20,77 @@ const SESSIONS = sessionsEnrichies(
 
 const lignes = (texte) => texte.slice(1).split('\r\n')
 
+// The file as the page writes it for a price (as typed, or a dated list) and left-out sessions.
+const csv = (sessions, { prix = '', liste = '', exclues = [] } = {}) => {
+  const tarification = { tarifs: lireListePrix(liste).tarifs, prix: lirePrix(prix) }
+  return texteCsv(sessions, {
+    couts: coutsParSession(sessions, tarification),
+    chiffre: tarification.tarifs.length > 0 || Boolean(tarification.prix?.n),
+    exclues: new Set(exclues),
+  })
+}
+
 describe('the CSV file', () => {
   it('starts with the byte-order mark, one header row, CRLF line ends, no cost column without a price', () => {
-    const texte = texteCsv(SESSIONS, { tarifs: [], prix: null })
+    const texte = csv(SESSIONS)
     expect(texte.charCodeAt(0)).toBe(0xfeff)
     expect(new TextEncoder().encode(texte).slice(0, 3)).toEqual(new Uint8Array([0xef, 0xbb, 0xbf]))
     expect(texte.endsWith('\r\n')).toBe(true)
     expect(lignes(texte)).toEqual([
-      'N°;Date de début;Heure de début;Date de fin;Heure de fin;Durée (min);Énergie (kWh);Date estimée',
-      '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;non',
-      '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;oui',
-      '3;07/03/2025;10:00;invalide([00, 3C]);;;7,096;non',
-      `4;"'=HYPERLINK(""http://x"";""y"")";;08/03/2025;10:00;;1;oui`,
+      'N°;Date de début;Heure de début;Date de fin;Heure de fin;Durée (min);Énergie (kWh);Date estimée;Exclue du rapport',
+      '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;non;non',
+      '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;oui;non',
+      '3;07/03/2025;10:00;invalide([00, 3C]);;;7,096;non;non',
+      `4;"'=HYPERLINK(""http://x"";""y"")";;08/03/2025;10:00;;1;oui;non`,
       '',
     ])
   })
 
   it('adds the cost after the energy when priced, exact to the cent, empty where no price is in force', () => {
-    const avecPrix = lignes(texteCsv(SESSIONS.slice(0, 2), { tarifs: [], prix: 0.25 }))
-    expect(avecPrix.slice(0, 3)).toEqual([
-      'N°;Date de début;Heure de début;Date de fin;Heure de fin;Durée (min);Énergie (kWh);Coût (€);Date estimée',
-      '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;4,09;non',
-      '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;0,63;oui',
+    expect(lignes(csv(SESSIONS.slice(0, 2), { prix: '0.25' })).slice(0, 3)).toEqual([
+      'N°;Date de début;Heure de début;Date de fin;Heure de fin;Durée (min);Énergie (kWh);Coût (€);Date estimée;Exclue du rapport',
+      '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;4,09;non;non',
+      '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;0,63;oui;non',
     ])
-    const { tarifs } = lireListePrix('à partir du 6 mars 2025 : 0.30')
-    expect(lignes(texteCsv(SESSIONS.slice(0, 2), { tarifs })).slice(1, 3)).toEqual([
-      '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;;non', // before the first date
-      '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;;oui', // estimated: counted on 1 March
+    const liste = 'à partir du 6 mars 2025 : 0.30'
+    expect(lignes(csv(SESSIONS.slice(0, 2), { liste })).slice(1, 3)).toEqual([
+      '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;;non;non', // before the first date
+      '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;;oui;non', // estimated: counted on 1 March
     ])
   })
+
+  it.each([
+    // price, left out → the two rows
+    [
+      '0.25',
+      [1],
+      [
+        '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;4,09;non;non',
+        '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;;oui;oui',
+      ],
+    ],
+    [
+      '0.25',
+      [0, 1],
+      [
+        '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;;non;oui',
+        '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;;oui;oui',
+      ],
+    ],
+    [
+      '',
+      [0],
+      [
+        '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;non;oui',
+        '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;oui;non',
+      ],
+    ],
+  ])(
+    'at %j with sessions %j left out: they keep their row, marked, with no cost',
+    (prix, exclues, attendu) => {
+      expect(lignes(csv(SESSIONS.slice(0, 2), { prix, exclues })).slice(1, 3)).toEqual(attendu)
+    },
+  )
 
   it.each([
     ['=1+2', "'=1+2"],

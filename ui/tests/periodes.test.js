@@ -1,10 +1,9 @@
 // Years and "Du … au …" periods. The suite runs 14 hours ahead of UTC (vite.config.js): a day key read
 // through UTC would land on the wrong day.
 import { describe, expect, it } from 'vitest'
-import { sessionsEnrichies } from '../src/rapport.js'
+import { modeleSessions } from '../src/sessions.js'
 import {
   anneesDisponibles,
-  jourDeClassement,
   labelJourComplet,
   lireJour,
   lirePeriode,
@@ -19,7 +18,7 @@ const MAINTENANT = new Date(Date.UTC(2026, 0, 31, 12, 0, 0))
 const entree = (index, debut, fin, energie = 1) => ({ index, debut, fin, energie })
 
 // Sessions at the edges of months and years, and estimated ones (⚠️) filed by the entry before them.
-const SESSIONS = sessionsEnrichies(
+const SESSIONS = modeleSessions(
   [
     entree(0, '2025-01-01 00:00:00', '2025-01-01 01:00:00'), // first minute of the year
     entree(1, '2025-02-28 22:00:00', '2025-02-28 23:59:59'),
@@ -45,7 +44,7 @@ describe('the day a session counts on', () => {
     [6, '2026-01-01'],
     [7, '2026-01-31'],
   ])('session %i counts on %s', (i, jour) => {
-    expect(jourDeClassement(SESSIONS[i])).toBe(jour)
+    expect(SESSIONS[i].jourClasse).toBe(jour)
   })
 })
 

@@ -1,28 +1,26 @@
 // The report's rules on small histories. The suite runs in a time zone 14 hours ahead of UTC
 // (vite.config.js) so that "current month" mistakes between local and UTC time show.
 import { describe, expect, it } from 'vitest'
-import { decimal, texteCentimes } from '../src/argent.js'
+import { texteCentimes } from '../src/argent.js'
+import { modeleSessions } from '../src/sessions.js'
+import { coutDesSessions, coutsParSession, lirePrix } from '../src/tarifs.js'
 import {
   aUneHorlogeIncorrecte,
   couleurRssi,
-  coutLigne,
-  coutsDesLignes,
-  coutTotal,
   infosRapport,
-  lignesDestinataire,
-  plusieursAnnees,
-  texteEuros,
-  texteKwh,
-  aUnPrix,
   labelMois,
-  lirePrix,
+  ligneExclues,
+  lignesDestinataire,
+  lireKilometrage,
   moisDisponibles,
   moisParDefaut,
-  presentationLigne,
+  noteEnergiesDue,
+  plusieursAnnees,
+  resumeReglages,
   sessionsAffichees,
-  sessionsEnrichies,
   sousTitreRapport,
-  texteDuree,
+  texteEuros,
+  texteKwh,
   texteRssi,
   titreImpression,
   totalKwh,
@@ -32,116 +30,7 @@ import {
 const MAINTENANT = new Date(Date.UTC(2026, 0, 31, 12, 0, 0))
 
 const entree = (index, debut, fin, energie = 1.5) => ({ index, debut, fin, energie })
-const filer = (...entrees) => sessionsEnrichies(entrees, MAINTENANT)
-const textesDe = (s) => [
-  presentationLigne(s).date,
-  presentationLigne(s).heure,
-  presentationLigne(s).energie,
-  texteDuree(s),
-]
-
-describe('filing by month', () => {
-  it('files an entry with a wrong start clock under its end month', () => {
-    const [s] = filer(entree(4, '2000-01-01 00:03:00', '2025-03-05 10:00:00'))
-    expect(s).toMatchObject({
-      moisLogique: '2025-03',
-      horlogeInstable: true,
-      dureeIncalculable: true,
-    })
-    expect(textesDe(s)).toEqual(['mars', 'Terminé à 10:00', '+1.5 kWh', 'Durée inconnue'])
-  })
-
-  it('carries the month of the entry before to one dated wholly in 2000, sorting by index first', () => {
-    const [avant, apres] = filer(
-      entree(8, '2000-01-01 00:10:00', '2000-01-01 01:15:00'),
-      entree(7, '2025-03-05 14:30:00', '2025-03-05 16:45:00', 12.34),
-    )
-    expect(avant).toMatchObject({ index: 7, moisLogique: '2025-03', horlogeInstable: false })
-    expect(textesDe(avant)).toEqual(['5 mars', '14:30 — 16:45', '+12.3 kWh', '2h 15m'])
-    expect(apres).toMatchObject({
-      index: 8,
-      moisLogique: '2025-03',
-      horlogeInstable: true,
-      dureeIncalculable: false,
-    })
-    expect(textesDe(apres)).toEqual(['mars', 'Session #8', '+1.5 kWh', '1h 5m'])
-  })
-
-  it('files undated first entries under the current UTC month, later ones under the carried month', () => {
-    const s = filer(
-      entree(0, '2000-01-01 00:00:00', '2000-01-01 00:30:00'),
-      entree(1, '2000-01-01 01:00:00', '2000-01-01 01:30:00'),
-      entree(2, '2025-06-01 08:00:00', '2025-06-01 09:00:00'),
-      entree(3, '2000-01-02 00:00:00', '2000-01-02 00:30:00'),
-    )
-    expect(s.map((e) => e.moisLogique)).toEqual(['2026-01', '2026-01', '2025-06', '2025-06'])
-  })
-
-  it('files under the start month when only the start is dated', () => {
-    const [s] = filer(entree(0, '2025-04-30 23:50:00', '2000-01-01 00:10:00'))
-    expect(s).toMatchObject({
-      moisLogique: '2025-04',
-      horlogeInstable: false,
-      dureeIncalculable: false,
-    })
-  })
-})
-
-describe('duration text', () => {
-  it.each([
-    ['2025-03-05 10:00:00', '2025-03-05 10:59:59', '59 min'],
-    ['2025-03-05 10:00:00', '2025-03-05 11:00:00', '60 min'],
-    ['2025-03-05 10:00:00', '2025-03-05 11:01:00', '1h 1m'],
-    ['2025-03-05 10:00:00', '2025-03-05 09:55:00', '0 min'],
-    ['2025-03-05 10:00:00', '2025-03-05 12:05:30', '2h 5m'],
-    // The station's own field values roll over: second 61 is one minute and one second.
-    ['2025-03-05 10:00:61', '2025-03-05 10:30:00', '28 min'],
-    ['2025-02-28 23:00:00', '2025-02-31 00:00:00', '49h 0m'],
-  ])('%s → %s reads %s', (debut, fin, attendu) => {
-    expect(texteDuree(filer(entree(0, debut, fin))[0])).toBe(attendu)
-  })
-})
-
-describe('dates the station could not write', () => {
-  const INVALIDE = 'invalide([00, 00, 3C, 00, 00, 00, 00])'
-  const cas = [
-    // [debut, fin, month, date cell, time text, duration]
-    [INVALIDE, '2025-03-05 10:00:00', '2025-03', 'mars', 'Terminé à 10:00', 'Durée inconnue'],
-    [INVALIDE, INVALIDE, '2025-02', 'février', 'Session #9', 'Durée inconnue'],
-    ['2025-03-05 14:30:00', INVALIDE, '2025-03', '5 mars', '14:30 — --:--', 'Durée inconnue'],
-    ['2025-13-05 14:30:00', '', '2025-02', 'février', 'Session #9', 'Durée inconnue'],
-    [null, undefined, '2025-02', 'février', 'Session #9', 'Durée inconnue'],
-    ['2025', 12345, '2025-02', 'février', 'Session #9', 'Durée inconnue'],
-  ]
-  it.each(cas)(
-    '%s / %s is filed and shown without broken text',
-    (debut, fin, mois, date, heure, duree) => {
-      const [precedente, s] = filer(
-        entree(1, '2025-02-10 08:00:00', '2025-02-10 09:00:00'),
-        entree(9, debut, fin),
-      )
-      expect(precedente.moisLogique).toBe('2025-02')
-      expect(s.moisLogique).toBe(mois)
-      expect(textesDe(s)).toEqual([date, heure, '+1.5 kWh', duree])
-      expect(textesDe(s).join(' ')).not.toMatch(/NaN|undefined|Invalid Date|null/)
-    },
-  )
-
-  it('shows an energy that is not a number as zero', () => {
-    const [s] = filer({
-      index: 0,
-      debut: '2025-03-05 10:00:00',
-      fin: '2025-03-05 11:00:00',
-      energie: null,
-    })
-    expect(presentationLigne(s).energie).toBe('+0.0 kWh')
-    expect(texteKwh(totalKwh([s]))).toBe('0.00')
-  })
-
-  it('gives no entries for a history without a list', () => {
-    expect(sessionsEnrichies(undefined, MAINTENANT)).toEqual([])
-  })
-})
+const filer = (...entrees) => modeleSessions(entrees, MAINTENANT)
 
 describe('months, filter and totals', () => {
   const sessions = filer(
@@ -179,74 +68,50 @@ describe('months, filter and totals', () => {
   })
 })
 
-describe('price and cost', () => {
-  it.each([
-    ['0', 0, false],
-    ['', null, false],
-    ['abc', null, false],
-    ['0.2.1', null, false],
-    ['-1', -1, false],
-    ['0,2,1', null, false],
-    [',', null, false],
-    [' 0.25 ', 0.25, true],
-    // A French user's decimal comma reads as the dot does.
-    ['0,25', 0.25, true],
-    ['0,3', 0.3, true],
-    [',5', 0.5, true],
-    ['1,', 1, true],
-  ])('the field %j reads as %j (a price: %s)', (texte, prix, valable) => {
-    expect(lirePrix(texte)).toBe(prix)
-    expect(aUnPrix(lirePrix(texte))).toBe(valable)
-    if (!valable) expect(coutTotal(decimal(10), lirePrix(texte))).toBe(0n)
-  })
-
-  it('costs the same for "0,3" as for "0.3", not ten times more', () => {
-    const total = totalKwh(filer(entree(0, '2025-03-05 10:00:00', '2025-03-05 11:00:00', 10)))
-    expect(texteCentimes(coutTotal(total, lirePrix('0,3')))).toBe('3.00')
-    expect(texteCentimes(coutTotal(total, lirePrix('0.3')))).toBe('3.00')
-  })
-})
-
-describe('money on the report', () => {
+describe('money on the report: every total is the sum of the amounts printed above it', () => {
   const sessionsDe = (energies) =>
     filer(...energies.map((e, i) => entree(i, '2025-03-05 10:00:00', '2025-03-05 11:00:00', e)))
   it.each([
-    // energies, price, total kWh, total cost, row costs, note on rounding
-    [[16.34], 0.25, '16.34', '4.09', ['4.09 €'], false],
-    [[4.085], 1, '4.09', '4.09', ['4.09 €'], false],
-    [[0.125], 1, '0.13', '0.13', ['0.13 €'], false],
-    [[2.675], 1, '2.68', '2.68', ['2.68 €'], false],
-    [[1.005], 1, '1.01', '1.01', ['1.01 €'], false],
-    [[10], 0.2, '10.00', '2.00', ['2.00 €'], false],
-    [Array(10).fill(0.2), 1, '2.00', '2.00', Array(10).fill('0.20 €'), false],
-    // 0.13 + 0.13 on the rows, 0.25 for the total energy.
-    [[0.125, 0.125], 1, '0.25', '0.25', ['0.13 €', '0.13 €'], true],
-    // 4.09 + 3.08 on the rows, 28.64 kWh × 0.25 = 7.16 in total.
-    [[16.34, 12.3], 0.25, '28.64', '7.16', ['4.09 €', '3.08 €'], true],
-    [[16.34, 12.3], lirePrix('0,25'), '28.64', '7.16', ['4.09 €', '3.08 €'], true],
-  ])('%j kWh at %s €/kWh', (energies, prix, kwh, cout, lignes, note) => {
+    // energies, price as typed, total kWh, row costs, total cost, energy note due
+    [[16.34], '0.25', '16.34', ['4.09 €'], '4.09', true],
+    [[10], '0.2', '10.00', ['2.00 €'], '2.00', false],
+    [Array(10).fill(0.2), '1', '2.00', Array(10).fill('0.20 €'), '2.00', false],
+    // The exact cost of the total energy would be 0.25 and 7.16: the rows add up to more.
+    [[0.125, 0.125], '1', '0.25', ['0.13 €', '0.13 €'], '0.26', true],
+    [[16.34, 12.3], '0.25', '28.64', ['4.09 €', '3.08 €'], '7.17', true],
+    [[16.34, 12.3], '0,25', '28.64', ['4.09 €', '3.08 €'], '7.17', true],
+    // Rows of one decimal add up to the total: no note.
+    [[1.2, 2.5], '0.1', '3.70', ['0.12 €', '0.25 €'], '0.37', false],
+    // 12.4 + 0.1 printed on the rows, 12.40 in total.
+    [[12.35, 0.05], '1', '12.40', ['12.35 €', '0.05 €'], '12.40', true],
+  ])('%j kWh at %s €/kWh', (energies, prix, kwh, lignes, cout, note) => {
     const sessions = sessionsDe(energies)
-    const total = totalKwh(sessions)
-    expect(texteKwh(total)).toBe(kwh)
-    expect(texteCentimes(coutTotal(total, prix))).toBe(cout)
-    const { couts, noteArrondi } = coutsDesLignes(sessions, prix)
-    expect(couts.map(texteEuros)).toEqual(lignes)
-    expect(sessions.map((s) => texteEuros(coutLigne(s, prix)))).toEqual(lignes)
-    expect(noteArrondi).toBe(note)
+    const couts = coutsParSession(sessions, { tarifs: [], prix: lirePrix(prix) })
+    expect(texteKwh(totalKwh(sessions))).toBe(kwh)
+    expect(sessions.map((s) => texteEuros(couts.get(s.cle).centimes))).toEqual(lignes)
+    expect(texteCentimes(coutDesSessions(sessions, couts).centimes)).toBe(cout)
+    expect(noteEnergiesDue(sessions, false)).toBe(note)
   })
 
-  it.each([[0], [null], [-1]])('gives no row cost and no note without a price (%j)', (prix) => {
-    expect(coutsDesLignes(sessionsDe([0.125, 0.125]), prix)).toEqual({
-      couts: [null, null],
-      noteArrondi: false,
-    })
+  it.each([['0'], [''], ['-1'], ['1e400']])('costs nothing without a price (%j)', (prix) => {
+    const sessions = sessionsDe([0.125, 0.125])
+    const couts = coutsParSession(sessions, { tarifs: [], prix: lirePrix(prix) })
+    expect(couts.size).toBe(0)
+    expect(coutDesSessions(sessions, couts)).toMatchObject({ centimes: 0n, sansPrix: 2 })
   })
 
-  it('rounds the row energy half away from zero', () => {
-    expect(sessionsDe([12.35, 0.05]).map((s) => presentationLigne(s).energie)).toEqual([
-      '+12.4 kWh',
-      '+0.1 kWh',
-    ])
+  it("says why the energies do not add up when a month's rows miss its subtotal", () => {
+    // March prints 1.2 + 1.2 = 2.4 over a subtotal of 2.48, April 1.3 + 1.3 = 2.6 over 2.52; the whole
+    // list alone would add up: 5.0 printed, 5.00 in total.
+    const sessions = filer(
+      entree(0, '2025-03-05 10:00:00', '2025-03-05 11:00:00', 1.24),
+      entree(1, '2025-03-06 10:00:00', '2025-03-06 11:00:00', 1.24),
+      entree(2, '2025-04-06 10:00:00', '2025-04-06 11:00:00', 1.26),
+      entree(3, '2025-04-07 10:00:00', '2025-04-07 11:00:00', 1.26),
+    )
+    expect(texteKwh(totalKwh(sessions))).toBe('5.00')
+    expect(noteEnergiesDue(sessions, false)).toBe(false)
+    expect(noteEnergiesDue(sessions, true)).toBe(true)
   })
 })
 
@@ -259,10 +124,7 @@ describe('the year in dates', () => {
     entree(3, '2000-01-01 00:05:00', '2000-01-01 01:00:00'),
   )
   const dates = (liste) =>
-    liste.map((s) => {
-      const p = presentationLigne(s)
-      return plusieursAnnees(liste) ? p.dateAnnee : p.date
-    })
+    liste.map((s) => (plusieursAnnees(liste) ? s.textes.dateAnnee : s.textes.date))
 
   it.each([
     ['tout', '', ['20 novembre 2025', '31 décembre 2025', '2 janvier 2026', 'janvier 2026']],
@@ -301,10 +163,9 @@ describe('what the paper says besides the rows', () => {
 
   const JOUR = new Date(2026, 11, 16, 9, 30)
   it.each([
-    [3, 0.25, 'Édité le 16 décembre 2026 · 3 sessions · Prix du kWh : 0.25 €'],
-    [1, lirePrix('0,3'), 'Édité le 16 décembre 2026 · 1 session · Prix du kWh : 0.3 €'],
-    [0, null, 'Édité le 16 décembre 2026 · 0 session'],
-    [12, 0, 'Édité le 16 décembre 2026 · 12 sessions'],
+    [3, '0.25', 'Édité le 16 décembre 2026 · 3 sessions · Prix du kWh : 0.25 €'],
+    [1, '0.3', 'Édité le 16 décembre 2026 · 1 session · Prix du kWh : 0.3 €'],
+    [0, '', 'Édité le 16 décembre 2026 · 0 session'],
   ])('%i sessions at %j: the identity line', (nombre, prix, attendu) => {
     expect(infosRapport(JOUR, nombre, prix)).toBe(attendu)
   })
@@ -328,8 +189,104 @@ describe('what the paper says besides the rows', () => {
       { conducteur: '', vehicule: 'AB-123-CD', destinataire: '' },
       ['Véhicule (immatriculation) : AB-123-CD'],
     ],
+    [
+      { conducteur: 'Jeanne Martin', kmDebut: '12000', kmFin: '12 850' },
+      ['Conducteur : Jeanne Martin', 'Kilométrage : 12000 km → 12850 km (850 km parcourus)'],
+    ],
+    [{ kmDebut: '12000', kmFin: '12000' }, ['Kilométrage : 12000 km → 12000 km (0 km parcouru)']],
+    [{ kmDebut: ' 12000 ', kmFin: '' }, ['Kilométrage début : 12000 km']],
+    [{ kmDebut: '', kmFin: '9' }, ['Kilométrage fin : 9 km']],
+    // A wrong odometer prints nothing rather than a wrong distance.
+    [
+      { vehicule: 'AB-123-CD', kmDebut: '12850', kmFin: '12000' },
+      ['Véhicule (immatriculation) : AB-123-CD'],
+    ],
   ])('the fields %j print %j', (champs, lignes) => {
     expect(lignesDestinataire(champs)).toEqual(lignes)
+  })
+})
+
+describe('the odometer', () => {
+  const INVERSE =
+    "Le kilométrage de fin est inférieur au kilométrage de début : corrigez l'un des deux."
+  const illisible = (libelle) =>
+    `${libelle} : écrivez un nombre entier de kilomètres, sans virgule (par exemple 12500).`
+  it.each([
+    ['', '', null, null, ''],
+    ['12000', '12850', 12000, 12850, ''],
+    ['12 000', '12\u202f850', 12000, 12850, ''],
+    ['0', '0', 0, 0, ''],
+    ['12000', '', 12000, null, ''],
+    ['12850', '12000', null, null, INVERSE],
+    ['12000,5', '12850', null, null, illisible('Kilométrage début')],
+    ['12000', '-1', null, null, illisible('Kilométrage fin')],
+    ['1e4', '', null, null, illisible('Kilométrage début')],
+    ['12 00', '', null, null, illisible('Kilométrage début')],
+    ['douze', '', null, null, illisible('Kilométrage début')],
+  ])('start %j, end %j read as %j → %j %s', (kmDebut, kmFin, debut, fin, erreur) => {
+    expect(lireKilometrage({ kmDebut, kmFin })).toEqual({ debut, fin, erreur })
+  })
+})
+
+describe('the settings line of the dashboard', () => {
+  const vide = { conducteur: '', vehicule: '', destinataire: '', kmDebut: '', kmFin: '' }
+  const dates = [{ prixTexte: '0.2016' }, { prixTexte: '0.2516' }]
+  it.each([
+    [{}, '', [], 'Aucun réglage'],
+    [
+      { conducteur: ' Jeanne Martin ', vehicule: 'AB-123-CD' },
+      '0.2516',
+      [],
+      'Jeanne Martin · AB-123-CD · 0.2516 €/kWh',
+    ],
+    [
+      { destinataire: 'Société Durand', kmDebut: '12000', kmFin: '12850' },
+      '',
+      [],
+      'Société Durand · 12000 → 12850 km',
+    ],
+    [{ kmFin: '12850' }, '', [], '12850 km'],
+    [{ kmDebut: '2', kmFin: '1' }, '', [], '⚠️ kilométrage à corriger'],
+    // The dated list is what costs the sessions, not the single price.
+    [
+      { conducteur: 'Jeanne Martin' },
+      '0.25',
+      dates.slice(1),
+      'Jeanne Martin · 0.2516 €/kWh (prix daté)',
+    ],
+    [{}, '0.25', dates, '2 prix datés'],
+  ])('%j with the price %j and the dated prices %j', (champs, prix, tarifs, attendu) => {
+    expect(resumeReglages({ ...vide, ...champs }, prix, tarifs)).toBe(attendu)
+  })
+})
+
+describe('left-out sessions on paper', () => {
+  const sessions = filer(
+    entree(0, '2025-03-05 14:30:00', '2025-03-05 16:45:00'),
+    entree(1, '2025-03-05 18:00:00', '2025-03-05 19:00:00'),
+    entree(2, '2000-01-01 00:03:00', '2025-03-08 10:00:00'),
+    entree(3, '2000-01-01 00:10:00', '2000-01-01 01:00:00'),
+  )
+  it.each([
+    [[], false, ''],
+    [[0], false, '1 session exclue du rapport (non comptée) : 5 mars (14:30 — 16:45).'],
+    [
+      [0, 1],
+      true,
+      '2 sessions exclues du rapport (non comptées) : 5 mars 2025 (14:30 — 16:45), 5 mars 2025 (18:00 — 19:00).',
+    ],
+    [
+      [2, 3],
+      false,
+      '2 sessions exclues du rapport (non comptées) : mars (Terminé à 10:00), mars (Session #3).',
+    ],
+  ])('sessions %j (with years: %s) are named %j', (cles, avecAnnee, ligne) => {
+    expect(
+      ligneExclues(
+        cles.map((c) => sessions[c]),
+        avecAnnee,
+      ),
+    ).toBe(ligne)
   })
 })
 

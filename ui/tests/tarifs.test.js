@@ -1,12 +1,16 @@
 // Dated prices: reading the typed list, the price in force for each session, and the cost it gives.
 import { describe, expect, it } from 'vitest'
 import { texteCentimes, texteArrondi } from '../src/argent.js'
-import { sessionsEnrichies } from '../src/rapport.js'
+import { modeleSessions } from '../src/sessions.js'
 import {
+  aUnPrix,
   coutDesSessions,
+  coutsParSession,
   lireListePrix,
+  lirePrix,
   prixDeSession,
   tarifEnVigueur,
+  textePrix,
   textePrixUtilise,
 } from '../src/tarifs.js'
 
@@ -16,6 +20,53 @@ const entree = (index, debut, fin, energie) => ({ index, debut, fin, energie })
 const LISTE = `à partir du 1 août 2025 : 0,2516 €/kWh
 
 À partir du 1er février 2025 : 0.2016 €/kWh`
+
+describe('the price field', () => {
+  it.each([
+    // typed, read exactly as, a price above 0, written back
+    ['0.25', '0.25', true, '0.25'],
+    [' 0.25 ', '0.25', true, '0.25'],
+    // A French user's decimal comma reads as the dot does, whatever the desktop's language.
+    ['0,25', '0.25', true, '0.25'],
+    ['0,3', '0.3', true, '0.3'],
+    [',5', '0.5', true, '0.5'],
+    ['1,', '1', true, '1'],
+    ['0.2500', '0.2500', true, '0.25'],
+    ['0.2516', '0.2516', true, '0.2516'],
+    ['0', '0', false, '0'],
+    ['0.00', '0.00', false, '0'],
+    ['', null, false, null],
+    ['abc', null, false, null],
+    ['0.2.1', null, false, null],
+    ['0,2,1', null, false, null],
+    [',', null, false, null],
+    ['-1', null, false, null],
+    ['+1', null, false, null],
+    // No exponent: "1e400" would be an endless price.
+    ['1e400', null, false, null],
+    ['1e-1', null, false, null],
+    ['1E2', null, false, null],
+    ['Infinity', null, false, null],
+    ['0x10', null, false, null],
+    ['1 000', null, false, null],
+  ])('%j reads as %j (a price: %s)', (texte, lu, valable, ecrit) => {
+    const prix = lirePrix(texte)
+    expect(prix && texteArrondi(prix, prix.e)).toBe(lu)
+    expect(aUnPrix(prix)).toBe(valable)
+    expect(prix && textePrix(prix)).toBe(ecrit)
+  })
+
+  it('costs the same for "0,3" as for "0.3", not ten times more', () => {
+    const [s] = modeleSessions(
+      [entree(0, '2025-03-05 10:00:00', '2025-03-05 11:00:00', 10)],
+      MAINTENANT,
+    )
+    for (const texte of ['0,3', '0.3']) {
+      const couts = coutsParSession([s], { tarifs: [], prix: lirePrix(texte) })
+      expect(texteCentimes(couts.get(0).centimes)).toBe('3.00')
+    }
+  })
+})
 
 describe('reading the list', () => {
   it('reads dated prices in any order, with a dot or a comma, and sorts them by date', () => {
@@ -72,7 +123,7 @@ describe('reading the list', () => {
 
 describe('the price in force for each session', () => {
   const { tarifs } = lireListePrix(LISTE)
-  const sessions = sessionsEnrichies(
+  const sessions = modeleSessions(
     [
       entree(0, '2025-01-31 10:00:00', '2025-01-31 11:00:00', 10), // before the list
       entree(1, '2025-01-31 23:00:00', '2025-02-01 01:00:00', 10), // ends on the change day
@@ -94,7 +145,7 @@ describe('the price in force for each session', () => {
     [5, '0.2516'],
     [6, '0.2516'],
   ])('session %i is costed at %j', (i, prix) => {
-    const p = prixDeSession(sessions[i], { tarifs, prix: 0.1 })
+    const p = prixDeSession(sessions[i], { tarifs, prix: lirePrix('0.1') })
     expect(p && texteArrondi(p, p.e)).toBe(prix)
   })
 
@@ -107,10 +158,10 @@ describe('the price in force for each session', () => {
     expect(texteArrondi(prixDeSession(sessions[4], { tarifs: milieu }), 2)).toBe('0.25')
   })
 
-  it('costs each session at its own price, exactly, and lists the prices used', () => {
-    const cout = coutDesSessions(sessions, { tarifs })
-    // 30 kWh × 0.2016 + 36.34 kWh × 0.2516 = 6.048 + 9.143144 = 15.191144
-    expect(texteCentimes(cout.centimes)).toBe('15.19')
+  it('costs each session at its own price, rounds each once, adds them, and lists the prices used', () => {
+    const cout = coutDesSessions(sessions, coutsParSession(sessions, { tarifs }))
+    // 3 × (10 kWh × 0.2016 = 2.016 → 2.02), 2 × 2.516 → 2.52 and 16.34 × 0.2516 = 4.111144 → 4.11
+    expect(texteCentimes(cout.centimes)).toBe('15.21')
     expect(cout.sansPrix).toBe(1)
     expect(cout.prixUtilises.map((u) => [u.depuis, u.sessions, texteArrondi(u.kwh, 2)])).toEqual([
       ['2025-02-01', 3, '30.00'],
@@ -123,11 +174,12 @@ describe('the price in force for each session', () => {
   })
 
   it('keeps the single price when no list is kept', () => {
-    expect(texteArrondi(prixDeSession(sessions[0], { tarifs: [], prix: 0.25 }), 2)).toBe('0.25')
-    expect(prixDeSession(sessions[0], { tarifs: [], prix: 0 })).toBeNull()
+    const seul = { tarifs: [], prix: lirePrix('0.25') }
+    expect(texteArrondi(prixDeSession(sessions[0], seul), 2)).toBe('0.25')
+    expect(prixDeSession(sessions[0], { tarifs: [], prix: lirePrix('0') })).toBeNull()
     expect(prixDeSession(sessions[0], { tarifs: [], prix: null })).toBeNull()
     // 16.34 kWh at 0.25 is 4.085, rounded up to 4.09 (a binary product gives 4.08)
-    const cout = coutDesSessions([sessions[5]], { tarifs: [], prix: 0.25 })
+    const cout = coutDesSessions([sessions[5]], coutsParSession([sessions[5]], seul))
     expect([texteCentimes(cout.centimes), cout.sansPrix, cout.prixUtilises]).toEqual([
       '4.09',
       0,

@@ -15,13 +15,15 @@ const { chromium } = exiger('playwright-core')
 export const SORTIE = process.env.UI_TEST_OUTPUT || fileURLToPath(new URL('../output/', import.meta.url))
 mkdirSync(SORTIE, { recursive: true })
 
-export async function demarrer() {
+/** Starts Chromium; `fuseau` sets the desktop's time zone (an IANA name), else the machine's is kept. */
+export async function demarrer({ fuseau } = {}) {
   const profil = mkdtempSync(join(tmpdir(), 'zelvo-ui-'))
   const serveur = await servirPage()
   const contexte = await chromium.launchPersistentContext(profil, {
     executablePath: '/usr/bin/chromium',
     headless: true,
     locale: 'fr-FR',
+    ...(fuseau ? { timezoneId: fuseau } : {}),
     viewport: { width: 1200, height: 800 },
     args: [
       '--no-sandbox',

@@ -1,0 +1,152 @@
+// The sessions the page works with, built once when a history arrives: each entry of the station read
+// once (its dates, its energy, its filing month and day, its duration and the texts of its row), so the
+// periods, costs, chart, CSV and paper only pick and add. Plain functions over plain data.
+
+import { TEXTES } from './textes.js'
+import { ZERO, decimal, texteArrondi } from './argent.js'
+import { minutesEntre } from './horloge.js'
+import { labelMois, labelMoisSeul, nomMois } from './rapport.js'
+
+// Before this year the station's clock is known to be wrong (it starts at 2000 after a power loss).
+export const ANNEE_FIABLE = 2025
+
+// The valid date text of the station: YYYY-MM-DD HH:MM:SS. The station writes its fields as they are:
+// the day is only known not to be 0 and the second may reach 65, so the reader keeps those rather than
+// rejects them (the wall clock rolls them over). Anything else (the "invalide([…])" form of a bad time
+// stamp, garbage) is undated.
+const FORME_DATE = /^(\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2})$/
+
+const deux = (n) => String(n).padStart(2, '0')
+
+/** The wall-clock fields of a valid date text, or null when the text is not one. */
+export function lireDate(texte) {
+  const m = typeof texte === 'string' ? FORME_DATE.exec(texte) : null
+  if (!m) return null
+  const [annee, mois, jour, heure, minute, seconde] = m.slice(1).map(Number)
+  const valide =
+    mois >= 1 &&
+    mois <= 12 &&
+    jour >= 1 &&
+    jour <= 31 &&
+    heure <= 23 &&
+    minute <= 59 &&
+    seconde <= 65
+  return valide ? Object.freeze({ annee, mois, jour, heure, minute, seconde }) : null
+}
+
+/** Month key YYYY-MM of the current UTC date. */
+export function moisCourantUtc(maintenant) {
+  return `${maintenant.getUTCFullYear()}-${deux(maintenant.getUTCMonth() + 1)}`
+}
+
+const cleMois = (d) => `${String(d.annee).padStart(4, '0')}-${deux(d.mois)}`
+
+function rangIndex(entree) {
+  const n = Number(entree.index)
+  return Number.isFinite(n) ? n : 0
+}
+
+/** "3h 5m", "60 min", "0 min" for a count of whole minutes; "Durée inconnue" without one. */
+export function texteMinutes(minutes) {
+  if (minutes === null) return TEXTES.dureeInconnue
+  if (minutes > 60) return `${Math.floor(minutes / 60)}h ${minutes % 60}m`
+  return `${minutes} min`
+}
+
+/** "14:30", or "--:--" for a date the station could not write. */
+function heureDe(d) {
+  return d ? `${deux(d.heure)}:${deux(d.minute)}` : TEXTES.heureInconnue
+}
+
+/**
+ * The row's texts. `date` is without the year, `dateAnnee` with it (for lists that span more than one
+ * year). A session whose start the station could not date shows the month it is filed under.
+ */
+function textesLigne(s) {
+  const energie = `+${texteArrondi(s.energie, 1)} ${TEXTES.kwh}`
+  const duree = texteMinutes(s.minutes)
+  if (!s.horlogeInstable) {
+    const jour = `${s.debut.jour} ${nomMois(s.debut.mois)}`
+    return {
+      date: jour,
+      dateAnnee: `${jour} ${s.debut.annee}`,
+      heure: heureDe(s.debut) + TEXTES.separateurHeures + heureDe(s.fin),
+      duree,
+      energie,
+    }
+  }
+  const heure =
+    s.fin && s.fin.annee >= ANNEE_FIABLE
+      ? TEXTES.termineA + heureDe(s.fin)
+      : TEXTES.session + String(s.index ?? '')
+  return {
+    date: labelMoisSeul(s.moisLogique),
+    dateAnnee: labelMois(s.moisLogique),
+    heure,
+    duree,
+    energie,
+  }
+}
+
+/**
+ * The day a session is counted on: the day its month filing comes from (its end, or its start when only
+ * the start is dated). A session whose start the station could not date has no day of its own: it counts
+ * on the first day of the month it is filed under, so it belongs to that month in every period, and two
+ * periods that follow each other never both count it.
+ */
+function jourDeClassement(moisLogique, horlogeInstable, debut, fin) {
+  if (!horlogeInstable) {
+    for (const d of [fin, debut]) {
+      if (d && cleMois(d) === moisLogique) return `${moisLogique}-${deux(d.jour)}`
+    }
+  }
+  return `${moisLogique}-01`
+}
+
+/**
+ * The sessions of a history's entries, sorted by the station's index, each frozen:
+ * { cle, index, debut, fin, debutTexte, finTexte, moisLogique, jourClasse, energie, minutes,
+ * horlogeInstable, dureeIncalculable, textes: { date, dateAnnee, heure, duree, energie } }.
+ *
+ * Filing: an entry whose end is dated in 2025 or later is filed under its end's month, else under its
+ * start's when that is; an entry with neither takes the month of the entry before it (the station's
+ * clock was reset between them), or the current UTC month while no dated entry has come yet. A start
+ * before 2025 or not dated at all is a wrong clock. The duration counts the whole minutes between the
+ * two stamps' own fields, with no time zone (0 when the end comes first); it is unknown when either is
+ * undated, or when a wrong-clock start is followed by a later year's end.
+ */
+export function modeleSessions(entrees, maintenant) {
+  if (!Array.isArray(entrees)) return []
+  const triees = entrees.filter((e) => e && typeof e === 'object')
+  triees.sort((a, b) => rangIndex(a) - rangIndex(b))
+  let moisPorte = ''
+  return triees.map((entree, cle) => {
+    const debut = lireDate(entree.debut)
+    const fin = lireDate(entree.fin)
+    // A year that cannot be read makes every comparison with it false.
+    const anneeDebut = debut ? debut.annee : NaN
+    const anneeFin = fin ? fin.annee : NaN
+    let moisLogique
+    if (anneeFin >= ANNEE_FIABLE) moisLogique = moisPorte = cleMois(fin)
+    else if (anneeDebut >= ANNEE_FIABLE) moisLogique = moisPorte = cleMois(debut)
+    else moisLogique = moisPorte || moisCourantUtc(maintenant)
+    const horlogeInstable = !(anneeDebut >= ANNEE_FIABLE)
+    const dureeIncalculable = (anneeFin > anneeDebut && anneeDebut < ANNEE_FIABLE) || !debut || !fin
+    const session = {
+      cle, // a key for the list: station indexes may repeat
+      index: entree.index,
+      debut,
+      fin,
+      debutTexte: entree.debut == null ? '' : String(entree.debut),
+      finTexte: entree.fin == null ? '' : String(entree.fin),
+      moisLogique,
+      jourClasse: jourDeClassement(moisLogique, horlogeInstable, debut, fin),
+      energie: Object.freeze(decimal(entree.energie) ?? ZERO),
+      minutes: dureeIncalculable ? null : Math.max(0, minutesEntre(debut, fin)),
+      horlogeInstable,
+      dureeIncalculable,
+    }
+    session.textes = Object.freeze(textesLigne(session))
+    return Object.freeze(session)
+  })
+}

@@ -1,0 +1,208 @@
+// Sessions of another vehicle left out of the report: they stay on screen and count in nothing (totals,
+// subtotals, chart, costs, CSV costs, the paper's count), and the paper names them. Also what keeps the
+// print and the export from making a report that says what it is not.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { nextTick } from 'vue'
+
+const fichiers = []
+vi.mock('../src/telechargement.js', async (original) => ({
+  ...(await original()),
+  telecharger: (contenu, nom) => fichiers.push({ contenu, nom }),
+}))
+vi.mock('../src/bridge.js', () => ({ invoke: () => new Promise(() => {}) }))
+
+const {
+  barres,
+  coutTotal,
+  etat,
+  refus,
+  sessions,
+  sessionsAffichees,
+  sessionsExclues,
+  sessionsRapport,
+  sousTotaux,
+  texteCoutLigne,
+  totalKwh,
+} = await import('../src/etat.js')
+const { basculerExclusion, exporterCsv, imprimerRapport } = await import('../src/actions.js')
+const { ligneExclues, plusieursAnnees, texteKwh } = await import('../src/rapport.js')
+const { texteCentimes } = await import('../src/argent.js')
+
+const HISTOIRE = {
+  entrees: [
+    { index: 0, debut: '2025-01-10 08:00:00', fin: '2025-01-10 10:00:00', energie: 16.34 },
+    { index: 1, debut: '2025-01-20 18:00:00', fin: '2025-01-20 20:00:00', energie: 12.3 },
+    { index: 2, debut: '2025-02-05 08:00:00', fin: '2025-02-05 09:00:00', energie: 10.0 },
+    { index: 3, debut: '2000-01-01 00:03:00', fin: '2025-02-07 10:00:00', energie: 2.5 },
+    { index: 4, debut: '2025-02-20 21:00:00', fin: '2025-02-20 23:00:00', energie: 5.0 },
+  ],
+}
+
+const ANNEE = { modeFiltre: 'annee', anneeSelectionnee: '2025' }
+const FEVRIER = { modeFiltre: 'mois', moisSelectionne: '2025-02' }
+const TOUT = { modeFiltre: 'tout' }
+
+function montrer(filtre, exclues) {
+  Object.assign(etat, filtre)
+  for (const cle of exclues) basculerExclusion(sessions.value[cle])
+}
+
+beforeEach(async () => {
+  Object.assign(etat, {
+    historiqueActuel: HISTOIRE,
+    borneConnectee: { id: 'A', nom: 'Garage' },
+    saisiePrix: '0,25',
+    modeFiltre: 'mois',
+    moisSelectionne: '',
+    periodeDu: '',
+    periodeAu: '',
+  })
+  Object.assign(etat.reglages, { kmDebut: '', kmFin: '', listePrixTexte: '' })
+  etat.exclues = new Set()
+  fichiers.length = 0
+  await nextTick()
+})
+
+describe('left-out sessions count nowhere', () => {
+  it.each([
+    // filter, left out → rows on screen, counted, kWh, cost, subtotals, chart bars, paper line
+    [
+      ANNEE,
+      [],
+      [5, 5, '46.14', '11.55'],
+      [
+        ['2025-01', 2, '28.64', '7.17'],
+        ['2025-02', 3, '17.50', '4.38'],
+      ],
+      ['28.6', '17.5'],
+      '',
+    ],
+    [
+      ANNEE,
+      [1, 3],
+      [5, 3, '31.34', '7.84'],
+      [
+        ['2025-01', 1, '16.34', '4.09'],
+        ['2025-02', 2, '15.00', '3.75'],
+      ],
+      ['16.3', '15.0'],
+      '2 sessions exclues du rapport (non comptées) : 20 janvier (18:00 — 20:00), février (Terminé à 10:00).',
+    ],
+    // A month wholly left out: no subtotal line for it, no bar, a zero total.
+    [
+      ANNEE,
+      [0, 1],
+      [5, 3, '17.50', '4.38'],
+      [['2025-02', 3, '17.50', '4.38']],
+      ['0.0', '17.5'],
+      '2 sessions exclues du rapport (non comptées) : 10 janvier (08:00 — 10:00), 20 janvier (18:00 — 20:00).',
+    ],
+    [
+      FEVRIER,
+      [2, 3, 4],
+      [3, 0, '0.00', '0.00'],
+      [],
+      ['28.6', '0.0'],
+      '3 sessions exclues du rapport (non comptées) : 5 février (08:00 — 09:00), février (Terminé à 10:00), 20 février (21:00 — 23:00).',
+    ],
+    // A session left out in another month is not named under this one.
+    [FEVRIER, [0], [3, 3, '17.50', '4.38'], [], ['12.3', '17.5'], ''],
+    [
+      TOUT,
+      [4],
+      [5, 4, '41.14', '10.30'],
+      [],
+      ['28.6', '12.5'],
+      '1 session exclue du rapport (non comptée) : 20 février (21:00 — 23:00).',
+    ],
+  ])('%j leaving out %j', (filtre, exclues, totaux, mois, chart, ligne) => {
+    montrer(filtre, exclues)
+    expect([
+      sessionsAffichees.value.length,
+      sessionsRapport.value.length,
+      texteKwh(totalKwh.value),
+      texteCentimes(coutTotal.value),
+    ]).toEqual(totaux)
+    expect(sousTotaux.value.map((l) => [l.mois, l.sessions, l.kwhTexte, l.coutTexte])).toEqual(mois)
+    const bars = Object.fromEntries(barres.value.map((b) => [b.mois, b.valeur]))
+    expect([bars['2025-01'], bars['2025-02']]).toEqual(chart)
+    expect(ligneExclues(sessionsExclues.value, plusieursAnnees(sessionsAffichees.value))).toBe(
+      ligne,
+    )
+    // The rows still show their own cost on screen; the CSV keeps the row, marked, without it.
+    expect(sessionsAffichees.value.every((s) => texteCoutLigne(s) !== '')).toBe(true)
+    exporterCsv()
+    const lignes = fichiers[0].contenu.slice(1).split('\r\n').slice(1, -1)
+    for (const [i, session] of sessionsAffichees.value.entries()) {
+      const [cout, , exclue] = lignes[i].split(';').slice(-3)
+      const dehors = exclues.includes(session.cle)
+      expect([cout === '', exclue]).toEqual([dehors, dehors ? 'oui' : 'non'])
+    }
+  })
+
+  it('turns a session back in, and forgets every choice when another history arrives', async () => {
+    montrer(ANNEE, [1, 3])
+    basculerExclusion(sessionsAffichees.value[1])
+    expect([...etat.exclues]).toEqual([3])
+    etat.historiqueActuel = { entrees: HISTOIRE.entrees.slice(0, 4) }
+    await nextTick()
+    expect(etat.exclues.size).toBe(0)
+    expect(sessionsRapport.value).toHaveLength(4)
+  })
+
+  it('forgets them when the session is left', async () => {
+    montrer(ANNEE, [0])
+    etat.historiqueActuel = null
+    await nextTick()
+    expect(etat.exclues.size).toBe(0)
+  })
+})
+
+describe('what keeps the report from being made', () => {
+  const INCOMPLETE = 'Choisissez la date de début et la date de fin de la période.'
+  const INVERSEE =
+    'Période impossible : la date de fin précède la date de début. Choisissez une fin le même jour que le début ou après.'
+  const KM = "Le kilométrage de fin est inférieur au kilométrage de début : corrigez l'un des deux."
+
+  beforeEach(() => {
+    vi.stubGlobal('document', { title: 'Zelvo Zoza rapport' })
+    vi.stubGlobal('window', { print: vi.fn() })
+  })
+  afterEach(() => vi.unstubAllGlobals())
+
+  it.each([
+    // period (du, au), odometer (start, end) → print refused with, CSV refused with
+    [['2025-02-01', ''], ['', ''], INCOMPLETE, INCOMPLETE],
+    [['', '2025-02-01'], ['', ''], INCOMPLETE, INCOMPLETE],
+    [['2025-02-10', '2025-02-01'], ['', ''], INVERSEE, INVERSEE],
+    [['2025-02-01', '2025-02-28'], ['12850', '12000'], KM, ''],
+    [['2025-02-01', '2025-02-28'], ['12000', '12850'], '', ''],
+  ])(
+    'the period %j with the odometer %j: print %j, CSV %j',
+    async (periode, km, impression, csv) => {
+      Object.assign(etat, { modeFiltre: 'periode', periodeDu: periode[0], periodeAu: periode[1] })
+      Object.assign(etat.reglages, { kmDebut: km[0], kmFin: km[1] })
+      await nextTick()
+      await imprimerRapport()
+      expect([window.print.mock.calls.length, refus.value]).toEqual([
+        impression ? 0 : 1,
+        impression,
+      ])
+      exporterCsv()
+      expect([fichiers.length, refus.value]).toEqual([csv ? 0 : 1, csv])
+      if (!csv) expect(fichiers[0].nom).toBe('sessions-Garage-2025-02-01_2025-02-28.csv')
+    },
+  )
+
+  it('takes the reason away once the period is another', async () => {
+    Object.assign(etat, { modeFiltre: 'periode', periodeDu: '2025-02-01', periodeAu: '' })
+    await nextTick()
+    exporterCsv()
+    expect(refus.value).toBe(INCOMPLETE)
+    etat.periodeAu = '2025-02-03'
+    await nextTick()
+    etat.periodeAu = ''
+    await nextTick()
+    expect(refus.value).toBe('')
+  })
+})
