@@ -5,7 +5,7 @@ import { TEXTES } from './textes.js'
 import { ZERO, centimes, decimal, fois, somme, texteArrondi, texteCentimes } from './argent.js'
 
 // Before this year the station's clock is known to be wrong (it starts at 2000 after a power loss).
-const ANNEE_FIABLE = 2025
+export const ANNEE_FIABLE = 2025
 
 // The valid date text of the station: YYYY-MM-DD HH:MM:SS. The station writes its fields as they are:
 // the day is only known not to be 0 and the second may reach 65, so the parser normalises rather than
