@@ -1,5 +1,6 @@
 // The report's data carried by a report saved as PDF: the paper's figures as exact texts, sums a
 // receiver can check against the sessions, and the settings read back from it.
+import { readFileSync } from 'node:fs'
 import { describe, expect, it } from 'vitest'
 import { decimal, somme, texteArrondi } from '../src/argent.js'
 import { donneesRapport, lireReglagesDuRapport, texteRapportJson } from '../src/donneesRapport.js'
@@ -359,6 +360,29 @@ describe('the data a receiver checks', () => {
       const couts = d.totaux.parMois.map((m) => centimes(m.cout))
       expect(centimes(d.totaux.cout)).toBe(couts.reduce((a, b) => a + b, 0n))
     }
+  })
+})
+
+describe('the documented format', () => {
+  it('shows in its example what a year report of these sessions makes, and it opens as settings', () => {
+    const doc = readFileSync(new URL('../../docs/rapport-json.md', import.meta.url), 'utf8')
+    const exemple = JSON.parse(/```json\n([\s\S]*?)```/.exec(doc)[1])
+    const reglages = lire(exemple.reglages)
+    const sessions = modele([
+      [10, '2025-11-03 20:00:00', '2025-11-04 07:00:00', 22.2],
+      [11, '2000-01-01 00:03:00', '2025-11-06 10:00:00', 10],
+      [12, '2025-11-08 12:00:00', '2025-11-08 14:00:00', 7.4],
+    ])
+    const d = donneesRapport({
+      borne: exemple.borne,
+      filtre: { modeFiltre: 'annee', annee: '2025' },
+      edition: new Date(2025, 11, 2),
+      reglages,
+      sessions,
+      ecartees: [cleDIndex(sessions, 12)],
+    })
+    expect(d).toEqual(exemple)
+    expect(lireReglagesDuRapport(JSON.stringify(exemple))).toEqual({ reglages })
   })
 })
 
