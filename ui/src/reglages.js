@@ -274,17 +274,39 @@ export function lireReglagesObjet(valeur) {
   return refusOuErreur(() => lireReglages(valeur))
 }
 
+// What a file that carries settings is: the settings file itself, or another documented JSON of this
+// application that holds them under `reglages` beside keys of its own (a report's data).
+const SORTE_REGLAGES = Object.freeze({
+  format: FORMAT_REGLAGES,
+  version: VERSION_REGLAGES,
+  pasFormat: TEXTES.reglagesPasFormat,
+  tropGrand: TEXTES.reglagesTropGrand,
+  chemin: TEXTES.cheminFichier,
+  autresCles: false,
+})
+
 /**
  * A settings file's content (a text, or its bytes as an ArrayBuffer or Uint8Array): { reglages } or
  * { erreur } (one French text), never both.
  */
 export function lireFichierReglages(contenu) {
+  return lireReglagesDuJson(contenu, SORTE_REGLAGES)
+}
+
+/**
+ * The settings of a JSON file of this application that carries them (a text, or its bytes): at most
+ * 1 MiB of UTF-8, of the format and version `sorte` names ({ format, version, pasFormat, tropGrand,
+ * chemin, autresCles }: the texts of a refusal of format and size, the file's name in a refusal of
+ * its keys, and whether keys other than format, version and reglages are allowed). Gives { reglages }
+ * or { erreur } (one French text), never both.
+ */
+export function lireReglagesDuJson(contenu, sorte) {
   return refusOuErreur(() => {
     let texteFichier = contenu
     if (typeof contenu !== 'string') {
       const octets = contenu instanceof ArrayBuffer ? new Uint8Array(contenu) : contenu
-      if (!(octets instanceof Uint8Array)) refuser(TEXTES.reglagesPasFormat)
-      if (octets.length > TAILLE_MAX_REGLAGES) refuser(TEXTES.reglagesTropGrand)
+      if (!(octets instanceof Uint8Array)) refuser(sorte.pasFormat)
+      if (octets.length > TAILLE_MAX_REGLAGES) refuser(sorte.tropGrand)
       try {
         texteFichier = new TextDecoder('utf-8', { fatal: true }).decode(octets)
       } catch {
@@ -294,7 +316,7 @@ export function lireFichierReglages(contenu) {
       contenu.length > TAILLE_MAX_REGLAGES ||
       new TextEncoder().encode(contenu).length > TAILLE_MAX_REGLAGES
     ) {
-      refuser(TEXTES.reglagesTropGrand)
+      refuser(sorte.tropGrand)
     }
     let fichier
     try {
@@ -303,12 +325,13 @@ export function lireFichierReglages(contenu) {
     } catch {
       refuser(TEXTES.reglagesPasJson)
     }
-    if (!estObjet(fichier) || fichier.format !== FORMAT_REGLAGES) refuser(TEXTES.reglagesPasFormat)
+    if (!estObjet(fichier) || fichier.format !== sorte.format) refuser(sorte.pasFormat)
     if (!Number.isSafeInteger(fichier.version) || fichier.version < 1)
       refuser(TEXTES.reglagesSansVersion)
-    if (fichier.version !== VERSION_REGLAGES)
-      refuser(TEXTES.reglagesVersionInconnue(fichier.version, VERSION_REGLAGES))
-    objet(fichier, TEXTES.cheminFichier, ['format', 'version', 'reglages'])
+    if (fichier.version !== sorte.version)
+      refuser(TEXTES.reglagesVersionInconnue(fichier.version, sorte.version))
+    const autres = sorte.autresCles ? Object.keys(fichier) : []
+    objet(fichier, sorte.chemin, ['format', 'version', 'reglages'], autres)
     return lireReglages(fichier.reglages)
   })
 }

@@ -260,4 +260,11 @@ export const TEXTES = Object.freeze({
   cheminPlage: (tarif, n) => `${tarif}, plage ${n}`,
   cheminJours: (tarif, liste) => `${tarif}, ${liste.toLowerCase()}`,
   cheminRepartition: 'répartition',
+
+  // The report's data (rapport.json) carried by a report saved as PDF, read back for its settings.
+  rapportPasFormat:
+    "le fichier rapport.json joint au PDF n'est pas celui d'un rapport de l'Éditeur de rapport.",
+  rapportTropGrand:
+    'le fichier rapport.json joint au PDF dépasse 1 Mio, alors que les données d’un rapport ne font que quelques centaines de kilo-octets.',
+  cheminRapport: 'rapport.json',
 })

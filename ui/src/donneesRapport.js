@@ -1,0 +1,194 @@
+// The report's data as a small documented JSON (docs/rapport-json.md), carried by a report saved as
+// PDF beside its paper: the station, the period, the edition day, the settings, each counted session
+// as the paper shows it, the left-out ones, and the totals the paper prints. Every amount is a decimal
+// text with a dot ("4.09"), so it is exact; the figures are the paper's own (repartition.js), never
+// worked out again another way.
+//
+// A report's data read back gives its settings only: the sessions always come from the station.
+
+import { somme, texteArrondi, texteCentimes, decimal } from './argent.js'
+import { secondeAbsolue } from './horloge.js'
+import { lirePeriode, sousTitrePeriode } from './periodes.js'
+import { labelMois } from './rapport.js'
+import { ANNEE_FIABLE } from './sessions.js'
+import { lireReglagesDuJson, objetReglages } from './reglages.js'
+import { REPARTITION_DEFAUT, coutsDesSessions, totaux } from './repartition.js'
+import { tarifsEffectifs } from './tarification.js'
+import { TEXTES } from './textes.js'
+
+export const FORMAT_RAPPORT = 'zelvo-zoza-rapport'
+export const VERSION_RAPPORT = 1
+
+const SORTE_RAPPORT = Object.freeze({
+  format: FORMAT_RAPPORT,
+  version: VERSION_RAPPORT,
+  pasFormat: TEXTES.rapportPasFormat,
+  tropGrand: TEXTES.rapportTropGrand,
+  chemin: TEXTES.cheminRapport,
+  // The report's other keys (station, sessions, totals) are not read back.
+  autresCles: true,
+})
+
+const deux = (n) => String(n).padStart(2, '0')
+
+/** "2025-03-05T21:04:00": wall-clock fields, any overflow rolled over as the station counts. */
+function texteIso(champs) {
+  return new Date(secondeAbsolue(champs) * 1000).toISOString().slice(0, 19)
+}
+
+/** { texte, date }: the station's text as it came, and its wall-clock date when it dates anything. */
+function horodatage(texte, champs) {
+  return { texte: String(texte ?? ''), date: champs ? texteIso(champs) : null }
+}
+
+/**
+ * A session's start and end: a start is dated unless its row is marked ⚠️; an end is dated from the
+ * year the station's clock is trusted, as the paper then shows "Terminé à …".
+ */
+function horodatages(s) {
+  return {
+    debut: horodatage(s.debutTexte, s.horlogeInstable ? null : s.debut),
+    fin: horodatage(s.finTexte, s.fin && s.fin.annee >= ANNEE_FIABLE ? s.fin : null),
+  }
+}
+
+/** An energy as the station wrote it, with at least one decimal: "22.2", "10.0". */
+const texteEnergie = (e) => texteArrondi(e, Math.max(1, e.e))
+
+const texteExact = (d) => texteArrondi(d, d.e)
+
+const parClasse = (classes) => Object.fromEntries(classes.map((c) => [c.cle, c.energieTexte]))
+
+function objetPeriode(filtre) {
+  const nom = sousTitrePeriode(filtre)
+  switch (filtre.modeFiltre) {
+    case 'mois':
+      return { type: 'mois', nom, mois: filtre.moisSelectionne || null }
+    case 'annee':
+      return { type: 'annee', nom, annee: filtre.annee ? String(filtre.annee) : null }
+    case 'periode': {
+      const p = lirePeriode(filtre.du, filtre.au)
+      return { type: 'periode', nom, du: p.du ?? null, au: p.au ?? null }
+    }
+    default:
+      return { type: 'tout', nom }
+  }
+}
+
+function objetSession(s, cout) {
+  return {
+    index: s.index,
+    ...horodatages(s),
+    mois: s.moisLogique,
+    jourClasse: s.jourClasse,
+    dateEstimee: s.horlogeInstable,
+    minutes: typeof s.minutes === 'number' ? Math.max(0, s.minutes) : null,
+    energie: texteEnergie(s.energie),
+    energieParClasse: parClasse(cout.classes),
+    joursTempo: cout.joursTempo.map(({ jour, couleur }) => ({ jour, couleur })),
+    prixMaximal: cout.prixMaximal,
+    cout: cout.centimes === null ? null : texteCentimes(cout.centimes),
+  }
+}
+
+/**
+ * A sum the paper prints, of `sessions` and their sum by totaux: their number, their energy (the exact
+ * sum, shown to the hundredth), per class, their cost (the sum of their rounded costs).
+ */
+function objetSomme(sessions, calcul, chiffre) {
+  return {
+    sessions: calcul.sessions,
+    energie: texteArrondi(somme(sessions.map((s) => s.energie)), 2),
+    energieParClasse: parClasse(calcul.classes),
+    cout: chiffre ? texteCentimes(calcul.centimes) : null,
+    sansPrix: calcul.sansPrix,
+    prixMaximal: calcul.prixMaximal,
+  }
+}
+
+/** "2026-01-31": the local day of a date, as the paper's "Édité le …" writes it. */
+function jourLocal(date) {
+  return `${date.getFullYear()}-${deux(date.getMonth() + 1)}-${deux(date.getDate())}`
+}
+
+/**
+ * The report's data as a plain object of texts, whole numbers, booleans, nulls and lists (no
+ * fractional number anywhere). Takes
+ *   borne: { nom, adresse, firmware }  texts as the station gave them ('' when unknown)
+ *   filtre: { modeFiltre, moisSelectionne, annee, du, au }  the period printed
+ *   edition: Date  the day the report is printed
+ *   reglages: the report's settings (reglages.js)
+ *   prix: the price field's price (a number), which costs the report when no dated tariff is set
+ *   sessions: the period's sessions of the page's model, in the paper's order, left-out ones included
+ *   ecartees: the `cle` of the sessions left out (a Set or a list)
+ * Costs and sums are those of the paper (coutsDesSessions, totaux): each session's cost rounded once,
+ * months and the total the sums of those rounded costs.
+ */
+export function donneesRapport({
+  borne = {},
+  filtre,
+  edition,
+  reglages,
+  prix = null,
+  sessions,
+  ecartees = [],
+}) {
+  const exclues = new Set(ecartees)
+  const comptees = sessions.filter((s) => !exclues.has(s.cle))
+  const tarification = { tarifs: reglages.tarifs, prix }
+  const chiffre = tarifsEffectifs(tarification).length > 0
+  const repartition = reglages.repartition ?? REPARTITION_DEFAUT
+  const couts = coutsDesSessions(comptees, tarification, repartition)
+  const sommes = totaux(comptees, couts)
+  const periode = objetPeriode(filtre)
+  const donnees = {
+    format: FORMAT_RAPPORT,
+    version: VERSION_RAPPORT,
+    borne: {
+      nom: String(borne.nom ?? ''),
+      adresse: String(borne.adresse ?? ''),
+      firmware: String(borne.firmware ?? ''),
+    },
+    periode,
+    edition: jourLocal(edition),
+    reglages: objetReglages(reglages),
+    // The price field costs the report only when no dated tariff is set.
+    prixKwh: reglages.tarifs.length === 0 && chiffre ? texteExact(decimal(prix)) : null,
+    sessions: comptees.map((s) => objetSession(s, couts[s.cle])),
+    sessionsEcartees: sessions
+      .filter((s) => exclues.has(s.cle))
+      .map((s) => ({
+        index: s.index,
+        ...horodatages(s),
+        mois: s.moisLogique,
+        dateEstimee: s.horlogeInstable,
+      })),
+    totaux: objetSomme(comptees, sommes.total, chiffre),
+  }
+  // A year or a range of days prints a subtotal per month.
+  if (periode.type === 'annee' || periode.type === 'periode') {
+    donnees.totaux.parMois = sommes.mois.map((m) => ({
+      mois: m.mois,
+      nom: labelMois(m.mois),
+      ...objetSomme(
+        comptees.filter((s) => s.moisLogique === m.mois),
+        m,
+        chiffre,
+      ),
+    }))
+  }
+  return donnees
+}
+
+/** The rapport.json text: donneesRapport's object, indented, ending with a line end. */
+export function texteRapportJson(parametres) {
+  return `${JSON.stringify(donneesRapport(parametres), null, 2)}\n`
+}
+
+/**
+ * The settings of a report's data (the rapport.json text a report saved as PDF carries, or its
+ * bytes): { reglages } or { erreur } (one French text), with the rules of a settings file.
+ */
+export function lireReglagesDuRapport(contenu) {
+  return lireReglagesDuJson(contenu, SORTE_RAPPORT)
+}
