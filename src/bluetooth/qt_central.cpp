@@ -470,7 +470,11 @@ class QtAdaptateur final : public Adaptateur {
     QtAdaptateur(const QBluetoothAddress& adresse, std::shared_ptr<Liens> liens)
         : adresse_(adresse), liens_(std::move(liens)) {}
 
+    // The agent goes later (deleteLater): nothing it emits may reach us after this.
+    ~QtAdaptateur() override { lacher_agent(); }
+
     QCoro::Task<Resultat<void>> demarrer_scan() override {
+        lacher_agent();
         agent_.reset(new QBluetoothDeviceDiscoveryAgent(adresse_));
         agent_->setLowEnergyDiscoveryTimeout(0);  // until stopped
         erreur_.reset();
@@ -504,6 +508,11 @@ class QtAdaptateur final : public Adaptateur {
     }
 
   private:
+    void lacher_agent() {
+        if (agent_) agent_->disconnect();
+        agent_.reset();
+    }
+
     QBluetoothAddress adresse_;
     std::shared_ptr<Liens> liens_;
     Possede<QBluetoothDeviceDiscoveryAgent> agent_;
