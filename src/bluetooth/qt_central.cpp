@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 
+#include "connexion.h"
 #include "promesse.h"
 
 namespace zelvo {
@@ -32,6 +33,10 @@ std::string texte(const QString& s) {
 std::string texte_uuid(const QBluetoothUuid& uuid) {
     return texte(uuid.toString(QUuid::WithoutBraces).toLower());
 }
+
+// The service that holds the station's characteristics on the stations we know. It is only looked
+// at first: the characteristics are found by their own UUIDs, in whatever service holds them.
+const QBluetoothUuid SERVICE_BORNE(QStringLiteral("0000fff0-0000-1000-8000-00805f9b34fb"));
 
 AdresseBluetooth octets_adresse(const QBluetoothAddress& adresse) {
     const quint64 valeur = adresse.toUInt64();
@@ -194,9 +199,12 @@ class LienQt : public std::enable_shared_from_this<LienQt> {
         : controleur_(QLowEnergyController::createCentral(info, adaptateur)),
           delai_decouverte_(delai_decouverte) {}
 
-    // Services, then each one's characteristics. Qt's BlueZ backend reports nothing when the
-    // link drops or the last read of a service's details fails (the service is invalidated or
-    // stays "discovering"): every step also ends on those states and on the time limit.
+    // Services, then the characteristics of the station's service, and of the others only while
+    // the two the exchange needs are not found: a maker's own service may refuse what a
+    // discovery asks of it, and its failure would fail the connection. No value is read (the
+    // exchange reads none). A backend may report nothing when the link drops during discovery
+    // (BlueZ's invalidates the service without a word): every step also ends on those states
+    // and on the time limit.
     QCoro::Task<Resultat<void>> mener_decouverte() {
         auto* c = controleur_.get();
         Possede<QTimer> limite(new QTimer());
@@ -211,8 +219,12 @@ class LienQt : public std::enable_shared_from_this<LienQt> {
             if (!issue->tenue()) c->discoverServices();
             if (auto r = co_await *issue; !r) co_return r;
         }
+        QList<QBluetoothUuid> services = c->services();
+        std::stable_partition(services.begin(), services.end(),
+                              [](const QBluetoothUuid& u) { return u == SERVICE_BORNE; });
         std::vector<Trouvee> trouvees;
-        for (const QBluetoothUuid& uuid : c->services()) {
+        for (const QBluetoothUuid& uuid : services) {
+            if (contient(trouvees, UUID_ECRITURE) && contient(trouvees, UUID_NOTIFICATION)) break;
             QLowEnergyService* service = c->createServiceObject(uuid, c);
             if (!service) continue;
             if (auto r = co_await details(c, service, limite.get()); !r) co_return r;
@@ -227,6 +239,11 @@ class LienQt : public std::enable_shared_from_this<LienQt> {
         }
         caracteristiques_ = std::move(trouvees);
         co_return Resultat<void>{};
+    }
+
+    static bool contient(const std::vector<Trouvee>& trouvees, const char* uuid) {
+        return std::any_of(trouvees.begin(), trouvees.end(),
+                           [uuid](const Trouvee& t) { return t.uuid == uuid; });
     }
 
     static QCoro::Task<Resultat<void>> details(QLowEnergyController* c, QLowEnergyService* service,
@@ -255,7 +272,7 @@ class LienQt : public std::enable_shared_from_this<LienQt> {
                     issue->tenir(echec("service invalidé (lien perdu)"));
                     break;
                 case QLowEnergyService::RemoteService:
-                    service->discoverDetails(QLowEnergyService::FullDiscovery);
+                    service->discoverDetails(QLowEnergyService::SkipValueDiscovery);
                     break;
                 default:  // being discovered: its end comes as a state change
                     break;
@@ -453,7 +470,11 @@ class QtAdaptateur final : public Adaptateur {
     QtAdaptateur(const QBluetoothAddress& adresse, std::shared_ptr<Liens> liens)
         : adresse_(adresse), liens_(std::move(liens)) {}
 
+    // The agent goes later (deleteLater): nothing it emits may reach us after this.
+    ~QtAdaptateur() override { lacher_agent(); }
+
     QCoro::Task<Resultat<void>> demarrer_scan() override {
+        lacher_agent();
         agent_.reset(new QBluetoothDeviceDiscoveryAgent(adresse_));
         agent_->setLowEnergyDiscoveryTimeout(0);  // until stopped
         erreur_.reset();
@@ -487,6 +508,11 @@ class QtAdaptateur final : public Adaptateur {
     }
 
   private:
+    void lacher_agent() {
+        if (agent_) agent_->disconnect();
+        agent_.reset();
+    }
+
     QBluetoothAddress adresse_;
     std::shared_ptr<Liens> liens_;
     Possede<QBluetoothDeviceDiscoveryAgent> agent_;

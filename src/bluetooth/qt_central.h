@@ -10,8 +10,9 @@ namespace zelvo {
 
 class QtCentral : public Central {
   public:
-    // How long a service discovery may last: Qt's BlueZ backend reports nothing when the last
-    // read of a discovery fails, and the connection would wait for ever.
+    // How long a service discovery may last: a backend may leave a discovery unfinished without
+    // a word (Qt's BlueZ one did when the last read of a full discovery failed), and the
+    // connection would wait for ever.
     static constexpr std::chrono::milliseconds DELAI_DECOUVERTE{10000};
 
     explicit QtCentral(std::chrono::milliseconds delai_decouverte = DELAI_DECOUVERTE);

@@ -1,4 +1,7 @@
 // Reading the station: status, versions and the paged charge history.
+#include <algorithm>
+#include <set>
+
 #include "commandes.h"
 #include "trace.h"
 #include "trame.h"
@@ -9,6 +12,10 @@ namespace {
 
 std::string mauvaise_reponse(std::uint8_t code_recu) {
     return "Mauvaise réponse CMD: 0x" + hex2(code_recu);
+}
+
+std::string page_invalide(unsigned depart) {
+    return "Trame historique invalide (index_depart=" + std::to_string(depart) + ")";
 }
 
 }  // namespace
@@ -57,16 +64,19 @@ QCoro::Task<Resultat<HistoriqueBorne>> cmd_historique(Contexte ctx) {
     // announce entries, and once past the station's total (at most 255) the reading stops, so
     // it always ends and never asks past 255.
     unsigned depart = 0;
+    // Every record taken so far. Two pages of one station never carry the same record: a page
+    // that brings one back answers an earlier request whose time ran out (the exchange takes
+    // the first answer that comes), and its own answer is still on its way. Such a page is asked
+    // again, once; the record numbers are not looked at, since they need not follow positions.
+    std::set<EnregistrementBrut> pris;
+    bool redemandee = false;
     for (;;) {
         const std::uint8_t octet_depart = static_cast<std::uint8_t>(depart);
         auto reponse = co_await echanger_trame(
             ctx.liaison, connexion,
             construire_trame(code::HISTORIQUE, std::span(&octet_depart, 1)));
         if (!reponse) co_return echec(reponse.error());
-        if (!verifier_trame(*reponse)) {
-            co_return echec("Trame historique invalide (index_depart=" + std::to_string(depart) +
-                            ")");
-        }
+        if (!verifier_trame(*reponse)) co_return echec(page_invalide(depart));
         if (code_trame(*reponse) != code::HISTORIQUE + 1) {
             co_return echec(mauvaise_reponse(code_trame(*reponse)));
         }
@@ -77,6 +87,16 @@ QCoro::Task<Resultat<HistoriqueBorne>> cmd_historique(Contexte ctx) {
         if (donnees.size() < 2) co_return echec("Réponse historique trop courte");
 
         PageHistorique page = decoder_page_historique(donnees);
+        if (std::any_of(page.bruts.begin(), page.bruts.end(),
+                        [&pris](const auto& b) { return pris.contains(b); })) {
+            if (redemandee) co_return echec(page_invalide(depart));
+            tracer("⚠️ Page d'historique répétée (index_depart=" + std::to_string(depart) +
+                   ") : nouvelle demande");
+            redemandee = true;
+            continue;
+        }
+        redemandee = false;
+        pris.insert(page.bruts.begin(), page.bruts.end());
         historique.total_enregistrements = page.total;
         tracer("Total : " + std::to_string(page.total) +
                " | Dans ce paquet : " + std::to_string(page.annonces));

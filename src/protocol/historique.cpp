@@ -1,5 +1,7 @@
 #include "historique.h"
 
+#include <algorithm>
+
 #include "cp56time2a.h"
 
 namespace zelvo {
@@ -23,13 +25,18 @@ PageHistorique decoder_page_historique(std::span<const std::uint8_t> donnees) {
     page.total = donnees[0];
     page.annonces = donnees[1];
     page.entrees.reserve(page.annonces);
+    page.bruts.reserve(page.annonces);
     for (std::size_t i = 0; i < page.annonces; ++i) {
         const std::size_t debut = 2 + TAILLE_ENTREE * i;
         if (debut + TAILLE_ENTREE > donnees.size()) {
             page.tronquee_a = i;
             break;
         }
-        page.entrees.push_back(decoder_entree(donnees.subspan(debut).first<TAILLE_ENTREE>()));
+        const auto octets = donnees.subspan(debut).first<TAILLE_ENTREE>();
+        page.entrees.push_back(decoder_entree(octets));
+        EnregistrementBrut brut;
+        std::copy(octets.begin(), octets.end(), brut.begin());
+        page.bruts.push_back(brut);
     }
     return page;
 }

@@ -18,19 +18,18 @@ using test::Json;
 
 constexpr const char* A = "0A:1B:2C:3D:4F:01";
 constexpr const char* B = "0A:1B:2C:3D:4F:02";
-constexpr const char* LENTE = "0A:1B:2C:3D:4F:03";             // each discovery read takes 2 s
-constexpr const char* LECTURE_RATEE = "0A:1B:2C:3D:4F:04";     // the last discovery read fails
-constexpr const char* COUPE_DECOUVERTE = "0A:1B:2C:3D:4F:05";  // drops at the first read
-constexpr const char* COUPURE = "0A:1B:2C:3D:4F:06";           // drops at its second request
+constexpr const char* LENTE = "0A:1B:2C:3D:4F:03";          // connects in 2 s, each read 2 s
+constexpr const char* LECTURE_RATEE = "0A:1B:2C:3D:4F:04";  // reads under FFF3 fail
+constexpr const char* COUPE_LECTURE = "0A:1B:2C:3D:4F:05";  // drops at the first read
+constexpr const char* COUPURE = "0A:1B:2C:3D:4F:06";        // drops at its second request
 constexpr const char* DOUBLE = "0A:1B:2C:3D:4F:07";
-
-constexpr const char* PREFIXE_DECOUVERTE = "Erreur découverte services : ";
+constexpr const char* VENDEUR = "0A:1B:2C:3D:4F:08";  // a maker's service whose reads fail
 
 class LiensTest : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         etat_ = new AppState;
-        // Longer than LENTE's discovery (two reads of 2 s), short enough to wait for.
+        // Longer than LENTE would take to read its two descriptors, short enough to wait for.
         central_ = std::make_shared<QtCentral>(std::chrono::milliseconds(8000));
         definir_sortie_trace([](std::string_view) {});
     }
@@ -144,64 +143,38 @@ TEST_F(LiensTest, TwoConnectionsAtOnceToOneStationBothSucceed) {
     EXPECT_EQ(station_qui_repond(), "DOUBLE-FW");
 }
 
-TEST_F(LiensTest, ConnectionWhileTheSameStationIsStillDiscovering) {
+TEST_F(LiensTest, ConnectionWhileTheSameStationIsStillConnecting) {
     // The page allows it: click the slow station, then another, then the slow one again.
     const std::size_t avant = marque();
     auto premiere = lancer_connexion(LENTE);
-    ASSERT_TRUE(attendre_evenement(LENTE, avant, "read"));  // discovering now
+    ASSERT_TRUE(attendre_evenement(LENTE, avant, "connect"));  // connecting now
     auto autre = lancer_connexion(B);
     auto seconde = lancer_connexion(LENTE);
     EXPECT_EQ(QCoro::waitFor(premiere).texte, "null");
     EXPECT_EQ(QCoro::waitFor(autre).texte, "null");
     EXPECT_EQ(QCoro::waitFor(seconde).texte, "null");
 
-    // One connection and one discovery (two descriptor reads) served both.
+    // One connection and one discovery served both; discovery reads no value.
     EXPECT_EQ(evenements(LENTE, avant, "connect").size(), 1U);
-    EXPECT_EQ(evenements(LENTE, avant, "read").size(), 2U);
+    EXPECT_TRUE(evenements(LENTE, avant, "read").empty());
     EXPECT_TRUE(evenements(LENTE, avant, "disconnect").empty());
     EXPECT_TRUE(evenements(B, avant, "disconnect").empty());
     EXPECT_EQ(appeler("cmd_test_bluetooth").texte, "true");
 }
 
-TEST_F(LiensTest, FailedDiscoveryAnswersAndKeepsTheSlotWithoutDisconnecting) {
-    ASSERT_EQ(connecter(A).texte, "null");
-    struct Cas {
-        const char* station;
-        std::vector<std::string> textes;  // after the prefix
-        bool lien_reste;                  // the station keeps its link up
-    };
-    for (const Cas& cas : {
-             // Qt reports nothing: the time limit answers.
-             Cas{LECTURE_RATEE, {"délai de découverte dépassé"}, true},
-             // The services are invalidated, then the controller says disconnected.
-             Cas{COUPE_DECOUVERTE,
-                 {"service invalidé (lien perdu)", "lien interrompu pendant la découverte"},
-                 false},
-         }) {
-        SCOPED_TRACE(cas.station);
+// Discovery looks only at what the station's characteristics need and reads no value: a service
+// or a descriptor that cannot be read, or a link that drops on a read, does not hold the
+// connection up.
+TEST_F(LiensTest, ReadsThatFailNeverHoldTheConnection) {
+    for (const char* station : {VENDEUR, LECTURE_RATEE, COUPE_LECTURE}) {
+        SCOPED_TRACE(station);
         const std::size_t avant = marque();
-        // A second attempt must answer too, and the same way.
-        for (int essai = 0; essai < 2; ++essai) {
-            const Reponse r = connecter(cas.station);
-            EXPECT_FALSE(r.ok);
-            ASSERT_EQ(r.texte.rfind(PREFIXE_DECOUVERTE, 0), 0U) << r.texte;
-            const std::string raison = r.texte.substr(std::string(PREFIXE_DECOUVERTE).size());
-            EXPECT_NE(std::find(cas.textes.begin(), cas.textes.end(), raison), cas.textes.end())
-                << r.texte;
-        }
-        // No disconnection request from the application.
-        for (const Json& l : evenements(cas.station, avant, "disconnect")) {
-            EXPECT_NE(l["reason"], "request");
-        }
-        if (cas.lien_reste) {
-            EXPECT_TRUE(evenements(cas.station, avant, "disconnect").empty());
-            // The second attempt used the link that was still up.
-            EXPECT_EQ(evenements(cas.station, avant, "connect").size(), 1U);
-        }
-        // The slot still holds A, which answers.
-        EXPECT_EQ(station_qui_repond(), "A-FW 1.0");
+        EXPECT_EQ(connecter(station).texte, "null");
+        EXPECT_TRUE(evenements(station, avant, "read").empty());
+        EXPECT_TRUE(evenements(station, avant, "disconnect").empty());
+        EXPECT_EQ(appeler("cmd_test_bluetooth").texte, "true");  // the slot holds it, it answers
+        EXPECT_FALSE(evenements(station, avant, "request").empty());
     }
-    EXPECT_TRUE(evenements(A, 0, "disconnect").empty());
 }
 
 TEST_F(LiensTest, LinkDropWithADisconnectionQueuedBehindTheExchange) {

@@ -1,5 +1,6 @@
 // Soak: a thousand station calls from the page, several in flight at once, against a station whose
-// answers a seeded share of faults drops, delays or garbles. Every call gets exactly one answer (a
+// answers a seeded share of faults drops, delays or garbles, and a share of whose history pages
+// come past the 2 s wait, to be met by later exchanges. Every call gets exactly one answer (a
 // value the station serves or a French error text), the station never sees a request written while
 // the one before is still waiting, the window keeps answering meanwhile, and once the faults stop
 // the same station still answers. Its figures are printed and written to E2E_OUTPUT/endurance.json,
@@ -100,19 +101,21 @@ const SONDER = `(async () => {
 const hex = (n) => `0x${n.toString(16).toUpperCase().padStart(2, '0')}`
 
 // From the station's log: its requests in order, each with the fault drawn for it and the time of
-// the first answer sent after it; then the pairs where a request came while the one before was
-// still waiting (nothing answered yet and its 2 s not run).
+// the first answer sent after it (with the number of the request that answer is for); then the
+// pairs where a request came while the one before was still waiting (nothing answered yet and its
+// 2 s not run).
 function lireJournal(journal, adresse) {
   const requetes = []
   for (const l of journal) {
     if (l.address !== adresse) continue
     const derniere = requetes.at(-1)
     if (l.event === 'request') {
-      requetes.push({ numero: requetes.length + 1, mono: l.mono, code: l.code, faute: null, reponse: null })
+      requetes.push({ numero: requetes.length + 1, n: l.n, mono: l.mono, code: l.code, faute: null, reponse: null })
     } else if (l.event === 'random_fault' && derniere) derniere.faute = l
     else if (l.event === 'notify' && l.uuid.startsWith('0000fff1') && derniere && derniere.reponse === null) {
       derniere.reponse = l.mono
       derniere.codeReponse = parseInt(l.hex.split(' ')[2], 16)
+      derniere.repondA = l.answers
     }
   }
   // Exchanges whose first answer was another request's (an earlier one's, sent late): the
@@ -133,9 +136,13 @@ function lireJournal(journal, adresse) {
       if (ecartMinSansReponse === null || ecart < ecartMinSansReponse) ecartMinSansReponse = ecart
     }
   }
+  // History pages whose first answer was an earlier history request's, sent late: the pages the
+  // history command has to judge. (Request numbers restart at each connection: the soak has one.)
+  const historiqueEnRetard = requetes.filter((r) => r.code === 0x17 && r.reponse !== null &&
+    r.codeReponse === 0x18 && r.repondA !== r.n).length
   const fautes = {}
   for (const r of requetes) if (r.faute) fautes[r.faute.kind] = (fautes[r.faute.kind] ?? 0) + 1
-  return { requetes, chevauchements, fautes, ecartMinSansReponse, etrangeres }
+  return { requetes, chevauchements, fautes, ecartMinSansReponse, etrangeres, historiqueEnRetard }
 }
 
 describe('a soak of station calls against a faulty station', { timeout: 900000 }, () => {
@@ -230,6 +237,9 @@ describe('a soak of station calls against a faulty station', { timeout: 900000 }
       reponses_fausses: fausses.reduce((n, f) => ({ ...n, [f.nom]: (n[f.nom] ?? 0) + 1 }), {}),
       chevauchements: journal.chevauchements.length,
       reponses_d_une_autre_requete_en_premier: journal.etrangeres.length,
+      pages_historique_d_une_requete_precedente: journal.historiqueEnRetard,
+      // as the application's trace tells them
+      pages_historique_redemandees: app.trace.filter((l) => l.startsWith("⚠️ Page d'historique répétée")).length,
       ecart_min_sans_reponse_s: journal.ecartMinSansReponse,
       sondes_fenetre: sondes.length,
       sondes_pendant_appels: enVolSondes,
@@ -242,7 +252,7 @@ describe('a soak of station calls against a faulty station', { timeout: 900000 }
     assert.deepEqual(journal.chevauchements, [], 'requests written while the one before was waiting')
     assert.equal(e.maxEnVol, EN_VOL)
     assert.ok(journal.requetes.length > APPELS, 'the station received the calls\' requests')
-    for (const genre of ['drop', 'delay', 'garble']) assert.ok(journal.fautes[genre] > 0, `some ${genre} faults`)
+    for (const genre of ['drop', 'delay', 'garble', 'late']) assert.ok(journal.fautes[genre] > 0, `some ${genre} faults`)
     assert.ok(enVolSondes > 0, 'the window answered while calls were in flight')
     assert.equal(fausses.length, 0, `${fausses.length} answers neither served values nor French error texts`)
   })

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,152 @@ TEST_F(CmdHistorique, Echecs) {
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.texte, c.texte);  // the entries of earlier pages are not handed on
         for (const auto& l : trace.lignes()) EXPECT_NE(l.rfind("📋", 0), 0U) << l;
+    }
+}
+
+// A station whose answers come 50 ms after each request, except the `tardive`-th history request
+// (counted from 1), answered 30 ms past the exchange's wait: the next exchange that listens then
+// gets it first, and each answer after it comes one request late.
+Script station_une_page_tardive(std::uint8_t total, std::size_t par_page, std::size_t tardive) {
+    auto a_l_heure = station_historique(total, par_page, 50ms);
+    auto en_retard = station_historique(total, par_page, DELAIS_COURTS.reponse + 30ms);
+    auto requetes = std::make_shared<std::size_t>(0);
+    return [=](const Octets& requete) {
+        return ++*requetes == tardive ? en_retard(requete) : a_l_heure(requete);
+    };
+}
+
+std::vector<unsigned> index_recus(const Reponse& r) {
+    std::vector<unsigned> index;
+    const Json j = Json::parse(r.texte);
+    for (const auto& e : j["entrees"]) index.push_back(e["index"].get<unsigned>());
+    std::sort(index.begin(), index.end());
+    return index;
+}
+
+std::vector<std::uint8_t> departs_ecrits(const FausseCentrale& central) {
+    std::vector<std::uint8_t> departs;
+    for (const auto& e : central.ecritures()) departs.push_back(e.at(3));
+    return departs;
+}
+
+TEST_F(CmdHistorique, PageTardivePuisNouvelleLecture) {
+    struct Cas {
+        const char* nom;
+        std::size_t tardive;
+    };
+    std::vector<unsigned> tous(40);
+    std::iota(tous.begin(), tous.end(), 0U);
+    for (const Cas& c : {Cas{"première page en retard", 1}, Cas{"deuxième page en retard", 2}}) {
+        SCOPED_TRACE(c.nom);
+        brancher(station_une_page_tardive(40, 13, c.tardive));
+        ASSERT_EQ(appeler("cmd_historique").texte, "Timeout : pas de réponse de la borne");
+        central->vider_journal();
+
+        const Reponse r = appeler("cmd_historique");
+
+        ASSERT_TRUE(r.ok) << r.texte;
+        EXPECT_EQ(index_recus(r), tous) << r.texte;
+        const Json j = Json::parse(r.texte);
+        EXPECT_EQ(j["total_enregistrements"], 40);
+        EXPECT_EQ(j["enregistrements_paquet"], 40);
+        // each start index asked at most twice: once, and once again after a late page
+        const auto departs = departs_ecrits(*central);
+        for (std::uint8_t d : departs) {
+            EXPECT_LE(std::count(departs.begin(), departs.end(), d), 2) << int(d);
+        }
+    }
+}
+
+// Stations whose pages never repeat a record: one request per page, whatever the record numbers.
+TEST_F(CmdHistorique, PagesDifferentesDemandeesUneFois) {
+    struct Cas {
+        const char* nom;
+        std::uint8_t total;
+        std::size_t par_page;
+        std::function<std::uint8_t(std::size_t position)> numero;
+        std::vector<std::uint8_t> departs;
+    };
+    const auto meme_numero = [](std::size_t) { return std::uint8_t{0}; };
+    const std::vector<Cas> cas = {
+        {"40 par pages de 13",
+         40,
+         13,
+         [](std::size_t p) { return std::uint8_t(p); },
+         {0, 13, 26, 39}},
+        {"numéros à rebours",
+         30,
+         13,
+         [](std::size_t p) { return std::uint8_t(200 - p); },
+         {0, 13, 26}},
+        {"tous numérotés 0", 6, 2, meme_numero, {0, 2, 4}},
+        {"255 par pages de 13",
+         255,
+         13,
+         [](std::size_t p) { return std::uint8_t(p); },
+         {0,   13,  26,  39,  52,  65,  78,  91,  104, 117,
+          130, 143, 156, 169, 182, 195, 208, 221, 234, 247}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        // Each record carries its position in its dates and energy, and the station's number.
+        brancher(par_depart([&c](std::uint8_t depart) {
+            std::vector<Octets> entrees;
+            const std::size_t n = std::min<std::size_t>(c.par_page, c.total - depart);
+            for (std::size_t p = depart; p < depart + n; ++p) {
+                Octets e = entree_numero(static_cast<std::uint8_t>(p));
+                e[0] =
+                    static_cast<std::uint8_t>(p);  // milliseconds: the position, whatever the day
+                e[18] = c.numero(p);
+                entrees.push_back(e);
+            }
+            return page_historique(c.total, static_cast<std::uint8_t>(n), entrees);
+        }));
+        central->vider_journal();
+        trace.vider();
+
+        const Reponse r = appeler("cmd_historique");
+
+        ASSERT_TRUE(r.ok) << r.texte;
+        EXPECT_EQ(Json::parse(r.texte)["enregistrements_paquet"], c.total);
+        EXPECT_EQ(departs_ecrits(*central), c.departs);
+        for (const auto& l : trace.lignes()) EXPECT_EQ(l.find("répétée"), std::string::npos) << l;
+    }
+}
+
+// A page that brings back records already read is asked once more; if it comes back again, the
+// reading fails rather than count sessions twice.
+TEST_F(CmdHistorique, PageRepeteeDeuxFois) {
+    struct Cas {
+        const char* nom;
+        std::function<Octets(std::uint8_t depart)> donnees;
+    };
+    const auto page_de = [](std::uint8_t premier, std::uint8_t n) {
+        std::vector<Octets> entrees;
+        for (std::uint8_t i = 0; i < n; ++i) entrees.push_back(entree_numero(premier + i));
+        return page_historique(20, n, entrees);
+    };
+    const std::vector<Cas> cas = {
+        {"la première page à chaque demande", [&](std::uint8_t) { return page_de(0, 13); }},
+        {"la deuxième page reprend le dernier de la première",
+         [&](std::uint8_t depart) { return depart == 0 ? page_de(0, 13) : page_de(12, 7); }},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        brancher(par_depart(c.donnees));
+        central->vider_journal();
+        trace.vider();
+
+        const Reponse r = appeler("cmd_historique");
+
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.texte, "Trame historique invalide (index_depart=13)");
+        EXPECT_EQ(departs_ecrits(*central), (std::vector<std::uint8_t>{0, 13, 13}));
+        EXPECT_EQ(
+            std::count(trace.lignes().begin(), trace.lignes().end(),
+                       "⚠️ Page d'historique répétée (index_depart=13) : nouvelle demande"),
+            1)
+            << texte_lignes(trace.lignes());
     }
 }
 

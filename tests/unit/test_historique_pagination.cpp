@@ -20,6 +20,16 @@ struct Page {
     std::size_t portees;  // complete entries carried
 };
 
+// The record at `position`, which may pass 255: its number wraps like the station's one byte, but
+// its energy keeps the whole position, so that no two positions give the same record (a page
+// that brought back a record already read would be asked again).
+Octets enregistrement(std::size_t position) {
+    Octets e = entree_numero(static_cast<std::uint8_t>(position));
+    const auto energie = static_cast<std::uint32_t>(1000 + position);
+    for (std::size_t i = 0; i < 4; ++i) e[14 + i] = static_cast<std::uint8_t>(energie >> (8 * i));
+    return e;
+}
+
 // Stops answering after 1000 requests, so a reading that would never end fails instead.
 Script station(std::function<Page(std::uint8_t depart)> regle) {
     auto requetes = std::make_shared<int>(0);
@@ -29,7 +39,7 @@ Script station(std::function<Page(std::uint8_t depart)> regle) {
         const Page p = regle(depart);
         std::vector<Octets> entrees;
         for (std::size_t i = 0; i < p.portees; ++i) {
-            entrees.push_back(entree_numero(static_cast<std::uint8_t>(depart + i)));
+            entrees.push_back(enregistrement(depart + i));
         }
         return std::vector<Envoi>{
             reponse(trame_borne(0x18, page_historique(p.total, p.annonces, entrees)))};

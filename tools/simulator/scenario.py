@@ -7,16 +7,18 @@ import json
 import re
 
 from station import history
-from station.model import Station, IDLE_STATUS
+from station.model import HISTORY, Station, IDLE_STATUS
 from station.random_faults import RandomFaults, RandomFaultsError
 
 ADDRESS = re.compile(r"^[0-9A-F]{2}(:[0-9A-F]{2}){5}$")
 DEFAULT_SESSIONS = 40
 PERIPHERAL_KEYS = {"address", "name", "rssi", "station", "sessions", "status", "status_bytes",
-                   "versions", "page_size", "charge_answer", "address_type", "faults", "seed"}
+                   "versions", "page_size", "charge_answer", "address_type", "faults", "seed",
+                   "vendor_service"}
 CODE_FAULTS = {"no_answer", "split_answer", "bad_crc", "other_characteristic_first"}
 FAULT_KEYS = CODE_FAULTS | {"connect_fail", "connect_delay_ms", "missing_characteristics",
                             "late_answer_ms", "late_answer_codes", "late_answer_times",
+                            "late_history_start",
                             "answer_delay_ms",
                             "drop_at_request", "drop_at_read", "read_fail", "read_delay_ms",
                             "random_faults"}
@@ -43,6 +45,12 @@ class Faults:
         self.late_answer_ms = int(desc.get("late_answer_ms", 0))
         self.late_codes = _codes(desc.get("late_answer_codes", True), "late_answer_codes")
         self.late_times = desc.get("late_answer_times")  # None: every time
+        # Only the history request asking from this start index is late (None: any request of
+        # the late codes).
+        self.late_history_start = desc.get("late_history_start")
+        if self.late_history_start is not None and (
+                not isinstance(self.late_history_start, int) or not 0 <= self.late_history_start <= 255):
+            raise ScenarioError("late_history_start: a start index from 0 to 255")
         self.answer_delay_ms = int(desc.get("answer_delay_ms", 0))
         self.drop_at_request = desc.get("drop_at_request")
         try:
@@ -59,7 +67,10 @@ class Faults:
         self.read_delay_ms = int(desc.get("read_delay_ms", 0))
 
     def read_fails(self, uuid):
-        """Whether a read under the characteristic `uuid` (128-bit) is refused."""
+        """Whether a read under the characteristic `uuid` (128-bit) is refused: "vendor" names
+        the maker's own service, other names a 16-bit UUID such as "fff3"."""
+        if "vendor" in self.read_fail and not uuid.endswith("-0000-1000-8000-00805f9b34fb"):
+            return True
         return "all" in self.read_fail or uuid[4:8] in self.read_fail
 
     def has(self, name, code):
@@ -74,8 +85,12 @@ class Faults:
         kind = self.fate.kind if self.fate else None
         return (name, kind) in (("no_answer", "drop"), ("bad_crc", "garble"))
 
-    def delay_ms(self, code):
-        late = self.late_answer_ms if (self.late_codes is ALL or code in self.late_codes) else 0
+    def delay_ms(self, code, data=b""):
+        if self.late_history_start is not None:
+            is_late = code == HISTORY and (data[0] if data else 0) == self.late_history_start
+        else:
+            is_late = self.late_codes is ALL or code in self.late_codes
+        late = self.late_answer_ms if is_late else 0
         if late and self.late_times is not None:
             if self.late_times <= 0:
                 late = 0
@@ -87,9 +102,9 @@ class Faults:
     def _draw(self, code):
         if self.random is None:
             return None
-        fate = self.random.draw()
+        fate = self.random.draw(code)
         if fate.kind and self.log:
-            fields = {"delay_ms": fate.delay_ms} if fate.kind == "delay" else {}
+            fields = {"delay_ms": fate.delay_ms} if fate.kind in ("delay", "late") else {}
             self.log("random_fault", address=self.address, kind=fate.kind, code=code,
                      draw=fate.draw, **fields)
         return fate
@@ -124,6 +139,7 @@ class Peripheral:
         self.rssi = desc.get("rssi")
         self.address_type = desc.get("address_type", "public")
         self.is_station = bool(desc.get("station", False))
+        self.vendor_service = bool(desc.get("vendor_service", False))
         self.faults = Faults(desc.get("faults", {}), self.address)
         self.station = self._station(desc, f"{desc.get('seed', seed)}/{self.address}") if self.is_station else None
 

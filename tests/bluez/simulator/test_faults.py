@@ -28,6 +28,7 @@ SCENARIO = {"peripherals": [
     station(7, drop_at_request=2),
     station(8, late_answer_ms=1000, late_answer_codes=[0x0F]),
     station(9, late_answer_ms=1000, late_answer_codes=[0x0F], late_answer_times=1),
+    station(10, late_answer_ms=1000, late_history_start=13),
 ]}
 
 
@@ -140,6 +141,20 @@ class Faults(unittest.TestCase):
             link.write(LINK_TEST)
             h.wait_until(lambda: len(self.s.notifications(mark)) >= 2)
             self.assertEqual([frame[2] for _, frame in self.s.notifications(mark)], order)
+
+
+    def test_late_history_page_is_the_chosen_one_only(self):
+        link = self.connect(10)
+        history = [request(0x17, bytes([start])) for start in (13, 0, 13)]
+        mark = len(self.s.signals)
+        link.write(history[0])  # late
+        link.write(history[1])  # answered at once: first
+        h.wait_until(lambda: len(self.s.notifications(mark)) >= 2)
+        self.assertEqual([frame[4] for _, frame in self.s.notifications(mark)], [13, 7])  # N
+        # Each notification names the request it answers (numbers since Connect).
+        self.assertEqual([e["answers"] for e in self.events(10, "notify")], [2, 1])
+        self.assertEqual(link.answer(history[2])[4], 7)  # late every time, as no count is given
+        self.assertEqual(link.answer(STATUS)[2], 0x10)
 
 
 class NoAdapter(unittest.TestCase):

@@ -60,6 +60,28 @@ class Draws(unittest.TestCase):
         self.assertEqual(fates({"seed": 1, "drop": 1}, 3), [("drop", 0)] * 3)
         self.assertEqual(fates({"seed": 1}, 3), [(None, 0)] * 3)
 
+    def test_late_answers_for_the_listed_codes_only_leave_the_other_fates_as_they_were(self):
+        without = {"seed": 5, "drop": 0.02, "delay": 0.04, "delay_ms": [100, 2400], "garble": 0.04}
+        late = dict(without, late=0.1, late_ms=[2100, 2600], late_codes=["0x17"])
+        codes = [0x17 if k % 5 == 0 else 0x0F for k in range(20000)]
+        plain, with_late = RandomFaults(without), RandomFaults(late)
+        drawn = [(plain.draw(c), with_late.draw(c), c) for c in codes]
+        for before, after, code in drawn:
+            if after.kind == "late":
+                self.assertEqual(code, 0x17)
+                self.assertIsNone(before.kind)
+                self.assertTrue(2100 <= after.delay_ms <= 2600)
+            else:
+                self.assertEqual((after.kind, after.delay_ms), (before.kind, before.delay_ms))
+        lates = [a.delay_ms for _, a, _ in drawn if a.kind == "late"]
+        self.assertAlmostEqual(len(lates) / codes.count(0x17), 0.1, delta=0.02)
+        self.assertLess(min(lates), 2200)
+        self.assertGreater(max(lates), 2500)
+        # Without late_codes, every code may be late.
+        every = RandomFaults({"seed": 1, "late": 1, "late_ms": [2100, 2100]})
+        self.assertEqual([(f.kind, f.delay_ms) for f in (every.draw(c) for c in (0x01, 0x17))],
+                         [("late", 2100)] * 2)
+
     def test_refused_descriptions(self):
         for desc in [
             {"drop": 0.1},  # no seed
@@ -72,6 +94,10 @@ class Draws(unittest.TestCase):
             {"seed": 1, "delay_ms": 200},
             {"seed": 1, "requests": -1},
             {"seed": 1, "dorp": 0.1},
+            {"seed": 1, "drop": 0.5, "late": 0.6},
+            {"seed": 1, "late": 0.1, "late_ms": [2600, 2100]},
+            {"seed": 1, "late": 0.1, "late_codes": "0x17"},
+            {"seed": 1, "late": 0.1, "late_codes": ["history"]},
             [1, 2],
         ]:
             with self.subTest(desc=desc), self.assertRaises(ScenarioError):

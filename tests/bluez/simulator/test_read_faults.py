@@ -18,7 +18,9 @@ SCENARIO = {"peripherals": [
     station(1, drop_at_read=2),
     station(2, read_fail=["fff3"]),
     station(3, read_delay_ms=300),
+    dict(station(4, read_fail=["vendor"]), vendor_service=True),
 ]}
+VENDOR_CHARACTERISTIC = "5a0e7c01-8d1f-4b6e-9c2a-3f4b5c6d7e8f"
 
 
 class ReadFaults(unittest.TestCase):
@@ -69,6 +71,19 @@ class ReadFaults(unittest.TestCase):
         read = self.events(3, "read")
         self.assertEqual(len(read), 1)
         self.assertEqual(read[0]["descriptor"], CCCD)
+
+    def test_read_fail_of_the_vendor_service_leaves_the_station_service_readable(self):
+        link = Link(self.s, "0A:00:00:00:01:04")
+        vendor = self.s.find(link.address, VENDOR_CHARACTERISTIC)
+        self.assertIsNotNone(vendor)
+        self.assertNotEqual(vendor.rsplit("/", 1)[0], link.notify_path.rsplit("/", 1)[0])  # services
+        for path, iface in ((vendor, h.CHAR), (self.cccd(link, VENDOR_CHARACTERISTIC), DESC)):
+            with self.assertRaises(dbus.DBusException):
+                self.s.iface(path, iface).ReadValue(h.opts())
+        self.assertEqual(self.read(self.cccd(link, FFF3)), bytes([0, 0]))
+        self.assertEqual([e["uuid"] for e in self.events(4, "read_failed")], [VENDOR_CHARACTERISTIC] * 2)
+        props = self.s.iface(device_path(link.address), h.PROPS)
+        self.assertIn("5a0e7c00-8d1f-4b6e-9c2a-3f4b5c6d7e8f", props.Get(h.DEVICE, "UUIDs"))
 
 
 class AdapterRemoved(unittest.TestCase):

@@ -16,6 +16,10 @@ from .objects import BluezObject, error, strings
 DEVICE = "org.bluez.Device1"
 STATION_SERVICE = uuid16(0xFFF0)
 BATTERY_SERVICE = uuid16(0x180F)
+# A maker's own service beside the station's (a firmware update service, say), with one readable
+# characteristic.
+VENDOR_SERVICE = "5a0e7c00-8d1f-4b6e-9c2a-3f4b5c6d7e8f"
+VENDOR_CHARACTERISTIC = "5a0e7c01-8d1f-4b6e-9c2a-3f4b5c6d7e8f"
 
 
 class Device(BluezObject):
@@ -38,7 +42,8 @@ class Device(BluezObject):
             "Blocked": dbus.Boolean(False),
             "LegacyPairing": dbus.Boolean(False),
             "Connected": dbus.Boolean(False),
-            "UUIDs": strings([STATION_SERVICE if peripheral.is_station else BATTERY_SERVICE]),
+            "UUIDs": strings([STATION_SERVICE if peripheral.is_station else BATTERY_SERVICE]
+                             + ([VENDOR_SERVICE] if peripheral.vendor_service else [])),
             "Adapter": dbus.ObjectPath(adapter_path),
             "ServicesResolved": dbus.Boolean(False),
         }
@@ -182,7 +187,8 @@ class Device(BluezObject):
             return obj
 
         def char(service, handle, short, flags, value=b"", with_cccd=False):
-            c = add(Characteristic(conn, service, handle, uuid16(short), flags, m, on_write, value, log,
+            uuid = short if isinstance(short, str) else uuid16(short)
+            c = add(Characteristic(conn, service, handle, uuid, flags, m, on_write, value, log,
                                    self.on_read))
             if with_cccd:
                 add(Descriptor(conn, c, handle + 2, CCCD, m))
@@ -201,3 +207,7 @@ class Device(BluezObject):
             service = Service(conn, self, 0x0010, BATTERY_SERVICE, m)
             add(service)
             char(service, 0x0011, 0x2A19, ["read", "notify"], value=bytes([0x55]), with_cccd=True)
+        if self.peripheral.vendor_service:
+            vendor = add(Service(conn, self, 0x0020, VENDOR_SERVICE, m))
+            char(vendor, 0x0021, VENDOR_CHARACTERISTIC, ["read", "notify"], value=b"\x01\x00",
+                 with_cccd=True)

@@ -56,11 +56,11 @@ class Link:
         if self.faults.has("split_answer", request.code):
             parts = [frame[:len(frame) // 2], frame[len(frame) // 2:]]
         other_first = self.faults.has("other_characteristic_first", request.code)
-        delay = self.faults.delay_ms(request.code)
-        connection = self.connection
+        delay = self.faults.delay_ms(request.code, request.data)
+        connection, number = self.connection, self.requests
 
         def send():
-            self._send(connection, parts, other_first)
+            self._send(connection, parts, other_first, number)
             return False  # once
 
         if delay:
@@ -76,7 +76,7 @@ class Link:
         self.device.drop("link drop")
         return False
 
-    def _send(self, connection, parts, other_first):
+    def _send(self, connection, parts, other_first, number):
         address = self.peripheral.address
         if connection != self.connection or not self.device.connected:
             self.log("answer_lost", address=address, reason="link gone", hex=hex_bytes(b"".join(parts)))
@@ -92,4 +92,4 @@ class Link:
                 reason = "no notify characteristic" if notify_char is None else "notifications not enabled"
                 self.log("answer_lost", address=address, reason=reason, hex=hex_bytes(part))
                 continue
-            self.log("notify", address=address, uuid=notify_char.uuid, hex=hex_bytes(part))
+            self.log("notify", address=address, uuid=notify_char.uuid, hex=hex_bytes(part), answers=number)
