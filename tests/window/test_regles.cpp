@@ -97,6 +97,27 @@ TEST(Page, SeulsLesFichiersDeLaPageSontEnregistres) {
     }
 }
 
+// The save dialog says what is saved: the settings, or the sessions' CSV.
+TEST(Page, LeDialogueDEnregistrementNommeCeQuIlEnregistre) {
+    const struct {
+        const char* nom;
+        std::string_view titre, filtre, suffixe;
+    } cas[] = {
+        {"reglages-rapport.json", "Enregistrer les réglages", "Réglages (*.json)", "json"},
+        {"/home/léa/Téléchargements/réglages.JSON", "Enregistrer les réglages", "Réglages (*.json)",
+         "json"},
+        {"sessions-Garage-mars 2025.csv", "Enregistrer le fichier CSV", "CSV (*.csv)", "csv"},
+        {"rapport.json.csv", "Enregistrer le fichier CSV", "CSV (*.csv)", "csv"},
+        {"sans-extension", "Enregistrer le fichier CSV", "CSV (*.csv)", "csv"},
+    };
+    for (const auto& c : cas) {
+        const FormatEnregistrement f = format_enregistrement(QString::fromUtf8(c.nom));
+        EXPECT_EQ(f.titre, c.titre) << c.nom;
+        EXPECT_EQ(f.filtre, c.filtre) << c.nom;
+        EXPECT_EQ(f.suffixe, c.suffixe) << c.nom;
+    }
+}
+
 // What is not a PDF is a failed print, not a crash.
 TEST(NumerosDePage, UnDocumentIllisibleEstUnEchec) {
     for (const char* octets : {"", "pas un PDF", "%PDF-1.4\n%%EOF\n"}) {
