@@ -170,7 +170,8 @@ TEST(Configuration, CelleDeLExecutable) {
     EXPECT_EQ(c->fenetre.hauteur, 600);
     EXPECT_FALSE(c->fenetre.raccourcis_zoom);
     EXPECT_TRUE(c->fenetre.script);
-    // Read-only queries and the open operation; nothing that changes, closes or makes a window.
+    // Read-only queries, the open operation, the report's files and the opening of settings;
+    // nothing that changes, closes or makes a window.
     for (const auto& p : c->permissions) {
         EXPECT_EQ(p.find("set_"), std::string::npos) << p;
         EXPECT_EQ(p.find("close"), std::string::npos) << p;
@@ -178,6 +179,8 @@ TEST(Configuration, CelleDeLExecutable) {
     }
     EXPECT_TRUE(c->permissions.contains("plugin:window|title"));
     EXPECT_TRUE(c->permissions.contains("plugin:opener|open_url"));
+    EXPECT_TRUE(c->permissions.contains("plugin:rapport|joindre"));
+    EXPECT_TRUE(c->permissions.contains("plugin:reglages|ouvrir"));
 }
 
 TEST(Configuration, UnTexteFautifEmpecheLeDemarrage) {
@@ -229,9 +232,11 @@ TEST(Configuration, UnTexteFautifEmpecheLeDemarrage) {
 TEST(OperationsIntegrees, CeQuiNEstPasAccordeEstRefuse) {
     OuvreurLiens ouvreur([](const QUrl&) { return true; });
     // No window is needed for a refusal: the permission is checked first.
-    const ContexteIntegre ctx{nullptr, &ouvreur, {"plugin:opener|open_url"}};
-    for (const char* nom :
-         {"plugin:window|set_title", "plugin:window|title", "plugin:inconnu|x", "plugin:"}) {
+    ContexteIntegre ctx;
+    ctx.ouvreur = &ouvreur;
+    ctx.permissions = {"plugin:opener|open_url"};
+    for (const char* nom : {"plugin:window|set_title", "plugin:window|title", "plugin:inconnu|x",
+                            "plugin:", "plugin:rapport|joindre", "plugin:reglages|ouvrir"}) {
         const Reponse r = executer_operation_integree(nom, Json::object(), ctx);
         EXPECT_FALSE(r.ok) << nom;
         EXPECT_EQ(r.texte, "Command " + std::string(nom) + " not allowed by ACL");
