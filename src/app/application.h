@@ -15,6 +15,7 @@
 #include "liens.h"
 #include "pont.h"
 #include "registre.h"
+#include "reglages.h"
 
 namespace zelvo {
 
@@ -33,6 +34,7 @@ struct OptionsApplication {
     OuvreurLiens::Systeme ouvrir_avec = ouvrir_avec_le_systeme;
     Impression::Dialogue dialogue_impression = Impression::dialogue_systeme;
     Telechargements::Dialogue dialogue_enregistrement = Telechargements::dialogue_systeme;
+    ChoixReglages choisir_reglages = choisir_reglages_systeme;
 };
 
 class Application {

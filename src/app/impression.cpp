@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QtDebug>
+#include <utility>
 
 #include "pagination.h"
 
@@ -29,6 +30,7 @@ Impression::Impression(QWebEngineView& vue, Dialogue dialogue)
 
 void Impression::imprimer(const QString& titre) {
     if (imprimante_) return;  // one job at a time: the view prints into one printer
+    auto donnees = std::exchange(a_joindre_, std::nullopt);
     imprimante_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     // The job's name, and on "print to file" the proposed file name.
     imprimante_->setDocName(titre);
@@ -45,8 +47,10 @@ void Impression::imprimer(const QString& titre) {
         vue_.page()->printToPdf(
             [ceci = QPointer(this), chemin = imprimante_->outputFileName(),
              marge_bas = mise_en_page.margins(QPageLayout::Point).bottom(),
-             gardees = imprimante_->pageRanges()](const QByteArray& pdf) {
-                if (ceci) ceci->ecrire_pdf(pdf, chemin, marge_bas, gardees);
+             gardees = imprimante_->pageRanges(), donnees](const QByteArray& pdf) {
+                if (ceci)
+                    ceci->ecrire_pdf(pdf, chemin, marge_bas, gardees,
+                                     donnees ? &*donnees : nullptr);
             },
             mise_en_page);
         return;
@@ -55,12 +59,12 @@ void Impression::imprimer(const QString& titre) {
 }
 
 void Impression::ecrire_pdf(const QByteArray& pdf, const QString& chemin, double marge_bas,
-                            const QPageRanges& gardees) {
+                            const QPageRanges& gardees, const DonneesRapport* donnees) {
     if (pdf.isEmpty()) {
         finir(false);
         return;
     }
-    auto numerote = numeroter_pages(pdf, marge_bas, gardees);
+    auto numerote = numeroter_pages(pdf, marge_bas, gardees, donnees);
     if (!numerote) {
         qWarning().noquote() << QString::fromStdString(numerote.error());
         finir(false);

@@ -11,6 +11,9 @@
 #include <QWebEngineView>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "rapport_pdf.h"
 
 namespace zelvo {
 
@@ -27,6 +30,12 @@ class Impression : public QObject {
 
     bool en_cours() const { return imprimante_ != nullptr; }
 
+    // The title and files that the next job carries if it is saved as a PDF file (nothing: none).
+    // That job takes them whatever its end; a print to a printer or a cancelled dialog drops them.
+    void joindre_au_prochain(std::optional<DonneesRapport> donnees) {
+        a_joindre_ = std::move(donnees);
+    }
+
   signals:
     // One job has ended: printed (true), or failed or cancelled (false).
     void terminee(bool imprimee);
@@ -35,12 +44,13 @@ class Impression : public QObject {
     void imprimer(const QString& titre);
     // The engine's PDF of the whole page (empty when it failed), numbered and written whole.
     void ecrire_pdf(const QByteArray& pdf, const QString& chemin, double marge_bas,
-                    const QPageRanges& gardees);
+                    const QPageRanges& gardees, const DonneesRapport* donnees);
     void finir(bool imprimee);
 
     QWebEngineView& vue_;
     Dialogue dialogue_;
     std::unique_ptr<QPrinter> imprimante_;  // while a job runs: the view prints into it
+    std::optional<DonneesRapport> a_joindre_;
 };
 
 }  // namespace zelvo

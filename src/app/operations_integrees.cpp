@@ -1,9 +1,12 @@
 #include "operations_integrees.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include "identite.h"
 
 namespace zelvo {
 
@@ -57,12 +60,93 @@ Reponse ouvrir_adresse(const std::variant<Json, Octets>& charge, const ContexteI
     return json(nullptr);
 }
 
+constexpr std::string_view REFUS_DONNEES = "Données du rapport refusées : ";
+constexpr std::size_t TAILLE_MAX_TITRE = 1024;  // bytes
+
+// The text under `cle`, or nothing.
+const std::string* texte_sous(const Json& objet, std::string_view cle) {
+    const auto it = objet.find(cle);
+    return it != objet.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+}
+
+std::string guillemets(std::string_view nom) {
+    return "« " + std::string(nom) + " »";
+}
+
+// {titre, fichiers: [{nom, type, texte}, …]}, each file a known one, once, within its limit.
+Resultat<DonneesRapport> lire_donnees_rapport(const std::variant<Json, Octets>& charge) {
+    const auto refus = [](const std::string& raison) {
+        return echec(std::string(REFUS_DONNEES) + raison);
+    };
+    const Json* args = std::get_if<Json>(&charge);
+    if (!args || !args->is_object()) return refus("arguments {titre, fichiers} attendus");
+    const std::string* titre = texte_sous(*args, "titre");
+    if (!titre || titre->empty()) return refus("titre manquant");
+    if (titre->size() > TAILLE_MAX_TITRE) return refus("titre trop long");
+    const auto fichiers = args->find("fichiers");
+    if (fichiers == args->end() || !fichiers->is_array())
+        return refus("liste de fichiers manquante");
+
+    DonneesRapport donnees;
+    donnees.titre = *titre;
+    for (const Json& fichier : *fichiers) {
+        const std::string* nom = fichier.is_object() ? texte_sous(fichier, "nom") : nullptr;
+        if (!nom) return refus("fichier sans nom");
+        const PieceConnue* connue = piece_connue(*nom);
+        if (!connue) return refus("fichier inconnu " + guillemets(*nom));
+        const std::string* type = texte_sous(fichier, "type");
+        if (!type || *type != connue->type)
+            return refus("type de " + guillemets(*nom) + " attendu : " + std::string(connue->type));
+        const std::string* contenu = texte_sous(fichier, "texte");
+        if (!contenu) return refus("texte de " + guillemets(*nom) + " manquant");
+        if (contenu->size() > connue->taille_max)
+            return refus(guillemets(*nom) + " trop volumineux");
+        if (connue == &PIECE_RAPPORT && !est_objet_json(*contenu))
+            return refus(guillemets(*nom) + " n'est pas un objet JSON valide");
+        if (std::any_of(donnees.pieces.begin(), donnees.pieces.end(),
+                        [&](const PieceJointe& p) { return p.nom == *nom; }))
+            return refus(guillemets(*nom) + " donné deux fois");
+        donnees.pieces.push_back({*nom, *contenu});
+    }
+    return donnees;
+}
+
+Reponse joindre_au_rapport(const std::variant<Json, Octets>& charge, const ContexteIntegre& ctx) {
+    auto donnees = lire_donnees_rapport(charge);
+    if (!donnees) {
+        // Nothing of an earlier call goes into a PDF made after a refused one.
+        ctx.impression->joindre_au_prochain(std::nullopt);
+        return {false, donnees.error()};
+    }
+    donnees->producteur = std::string(identite::TITRE) + " " + identite::VERSION;
+    ctx.impression->joindre_au_prochain(std::move(*donnees));
+    return json(nullptr);
+}
+
+Reponse ouvrir_reglages(const std::variant<Json, Octets>&, const ContexteIntegre& ctx) {
+    // The dialog runs an event loop of its own; a call that comes meanwhile is refused: one
+    // dialog at a time.
+    static bool ouvert = false;
+    if (ouvert) return {false, "La fenêtre d'ouverture des réglages est déjà affichée"};
+    ouvert = true;
+    const std::optional<QString> chemin = ctx.choisir_reglages(ctx.fenetre);
+    ouvert = false;
+    if (!chemin) return json(nullptr);
+    auto lus = lire_fichier_reglages(*chemin);
+    if (!lus) return {false, lus.error()};
+    Json fichier = Json::object();
+    fichier["nom"] = QFileInfo(*chemin).fileName().toStdString();
+    fichier["origine"] = lus->depuis_pdf ? "pdf" : "reglages";
+    fichier["texte"] = std::move(lus->texte);
+    return json(fichier);
+}
+
 struct Entree {
     std::string_view nom;
     Operation operation;
 };
 
-constexpr std::array<Entree, 8> OPERATIONS = {{
+constexpr std::array<Entree, 10> OPERATIONS = {{
     {"plugin:app|name", nom_application},
     {"plugin:app|version", version_application},
     {"plugin:window|title", titre},
@@ -71,6 +155,8 @@ constexpr std::array<Entree, 8> OPERATIONS = {{
     {"plugin:window|is_maximized", est_maximisee},
     {"plugin:window|is_visible", est_visible},
     {"plugin:opener|open_url", ouvrir_adresse},
+    {"plugin:rapport|joindre", joindre_au_rapport},
+    {"plugin:reglages|ouvrir", ouvrir_reglages},
 }};
 
 const Entree* trouver(std::string_view nom) {
@@ -101,7 +187,9 @@ Reponse executer_operation_integree(std::string_view nom, const std::variant<Jso
     if (!entree || !ctx.permissions.contains(std::string(nom)) || !ctx.fenetre) {
         return {false, texte_non_autorise(nom)};
     }
-    if (entree->nom == "plugin:opener|open_url" && !ctx.ouvreur)
+    if ((entree->nom == "plugin:opener|open_url" && !ctx.ouvreur) ||
+        (entree->nom == "plugin:rapport|joindre" && !ctx.impression) ||
+        (entree->nom == "plugin:reglages|ouvrir" && !ctx.choisir_reglages))
         return {false, texte_non_autorise(nom)};
     return entree->operation(charge, ctx);
 }

@@ -1,6 +1,22 @@
 // The shell's own built-in operations, reachable from the page by names of the form
-// "plugin:…|…", and the permission check in front of them. The window holds read-only queries
-// and the link-opening operation only; everything else in that namespace is refused.
+// "plugin:…|…", and the permission check in front of them. The window holds read-only queries,
+// the link-opening operation, the report's files for the next PDF and the opening of settings;
+// everything else in that namespace is refused.
+//
+// For the page (window.invoke / invoke of bridge.js):
+//
+// - "plugin:rapport|joindre", {titre, fichiers: [{nom, type, texte}, …]} → null.
+//   Right before window.print(): the next print job, if it is saved as a PDF file, carries the
+//   title `titre` (its metadata) and each file as an embedded, associated file of the document.
+//   `nom` is "sessions.csv" (type "text/csv", at most 4 Mio) or "rapport.json" (type
+//   "application/json", a JSON object of at most 1 Mio), each at most once; `texte` is the file's
+//   text, written as UTF-8. The job takes them whatever its end (printed, failed, cancelled); a
+//   print without this call makes a PDF without files. Refused with a French text.
+// - "plugin:reglages|ouvrir", no argument → null when the dialog is cancelled, else
+//   {nom, origine, texte}: the file's name, "reglages" (a settings file) or "pdf" (the
+//   rapport.json of a report PDF), and its JSON text (an object, without byte-order mark), for the
+//   page to check. Refused with a French text ("Fichier trop volumineux (plus de 1 Mio)",
+//   "Ce PDF ne contient pas de rapport de cette application", "Fichier illisible : …").
 #pragma once
 
 #include <QWidget>
@@ -9,8 +25,10 @@
 #include <string_view>
 #include <variant>
 
+#include "impression.h"
 #include "liens.h"
 #include "registre.h"
+#include "reglages.h"
 
 namespace zelvo {
 
@@ -26,6 +44,8 @@ struct ContexteIntegre {
     QWidget* fenetre = nullptr;
     OuvreurLiens* ouvreur = nullptr;
     std::set<std::string> permissions;
+    Impression* impression = nullptr;
+    ChoixReglages choisir_reglages;
 };
 
 // Runs a built-in operation if the window's capability grants it; otherwise the ACL refusal.

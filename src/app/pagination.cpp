@@ -98,7 +98,8 @@ QString numero_de_page(int page, int pages) {
 }
 
 Resultat<QByteArray> numeroter_pages(const QByteArray& pdf, double marge_bas,
-                                     const QPageRanges& gardees) try {
+                                     const QPageRanges& gardees,
+                                     const DonneesRapport* donnees) try {
     QPDF document;
     lire(document, "rapport", pdf);
     auto pages = pages_de(document);
@@ -142,7 +143,10 @@ Resultat<QByteArray> numeroter_pages(const QByteArray& pdf, double marge_bas,
         if (aide.getAllPages().empty()) return echec("aucune page demandée dans le document");
     }
 
+    if (donnees) joindre_donnees(document, *donnees);
     QPDFWriter ecrivain(document);
+    // Associated files and Unicode file names came with PDF 1.7.
+    if (donnees) ecrivain.setMinimumPDFVersion("1.7");
     ecrivain.setOutputMemory();
     ecrivain.write();
     const auto sortie = ecrivain.getBufferSharedPointer();

@@ -33,14 +33,21 @@ QString chemin_propose(const QString& nom) {
     return QDir::home().filePath(nom);
 }
 
+FormatEnregistrement format_enregistrement(const QString& nom) {
+    if (QFileInfo(nom).suffix().compare(QLatin1String("json"), Qt::CaseInsensitive) == 0)
+        return {TITRE_ENREGISTREMENT_REGLAGES, FILTRE_ENREGISTREMENT_REGLAGES, "json"};
+    return {TITRE_ENREGISTREMENT, FILTRE_ENREGISTREMENT, "csv"};
+}
+
 std::optional<QString> Telechargements::dialogue_systeme(const QString& propose, QWidget* parent) {
-    QFileDialog dialogue(parent, texte(TITRE_ENREGISTREMENT), QFileInfo(propose).absolutePath(),
-                         texte(FILTRE_ENREGISTREMENT));
+    const FormatEnregistrement format = format_enregistrement(propose);
+    QFileDialog dialogue(parent, texte(format.titre), QFileInfo(propose).absolutePath(),
+                         texte(format.filtre));
     // Qt's own dialog: the same on every desktop, and its title is the one given here.
     dialogue.setOption(QFileDialog::DontUseNativeDialog);
     dialogue.setAcceptMode(QFileDialog::AcceptSave);
     dialogue.setFileMode(QFileDialog::AnyFile);
-    dialogue.setDefaultSuffix(QStringLiteral("csv"));
+    dialogue.setDefaultSuffix(texte(format.suffixe));
     dialogue.selectFile(QFileInfo(propose).fileName());
     if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())
         return std::nullopt;

@@ -1,7 +1,7 @@
 // Files the page saves: it hands one to the window as a download (a Blob and a link with the
-// download attribute, for the CSV export). The window asks where to save it with a save dialog,
-// then lets the engine write it there, or cancels it. Only the application's own page may save a
-// file this way.
+// download attribute, for the CSV export and the settings file). The window asks where to save it
+// with a save dialog, then lets the engine write it there, or cancels it. Only the application's
+// own page may save a file this way.
 #pragma once
 
 #include <QObject>
@@ -19,6 +19,16 @@ namespace zelvo {
 
 inline constexpr std::string_view TITRE_ENREGISTREMENT = "Enregistrer le fichier CSV";
 inline constexpr std::string_view FILTRE_ENREGISTREMENT = "CSV (*.csv)";
+inline constexpr std::string_view TITRE_ENREGISTREMENT_REGLAGES = "Enregistrer les réglages";
+inline constexpr std::string_view FILTRE_ENREGISTREMENT_REGLAGES = "Réglages (*.json)";
+
+// What the save dialog shows for the page's file `nom`: settings (.json) or the CSV export.
+struct FormatEnregistrement {
+    std::string_view titre;
+    std::string_view filtre;
+    std::string_view suffixe;  // added to a name typed without one
+};
+FormatEnregistrement format_enregistrement(const QString& nom);
 
 // A download of the page's own origin (its scheme and host), or a Blob the page made there.
 bool telechargement_admis(const QUrl& adresse, const QUrl& origine);
@@ -34,7 +44,8 @@ class Telechargements : public QObject {
     // Asks where to save; given the proposed path, gives the chosen one, nothing when cancelled.
     using Dialogue = std::function<std::optional<QString>(const QString& propose, QWidget* parent)>;
 
-    // Qt's own save dialog (not the desktop's), titled TITRE_ENREGISTREMENT, in French.
+    // Qt's own save dialog (not the desktop's), titled after the file (format_enregistrement), in
+    // French.
     static std::optional<QString> dialogue_systeme(const QString& propose, QWidget* parent);
 
     Telechargements(QWebEngineProfile& profil, QWebEnginePage& page, QUrl origine, QWidget& fenetre,

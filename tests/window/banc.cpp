@@ -59,6 +59,7 @@ Banc::Banc() {
     options.dialogue_enregistrement = [this](const QString& propose, QWidget* parent) {
         return enregistrement(propose, parent);
     };
+    options.choisir_reglages = [this](QWidget* parent) { return choisir_reglages(parent); };
     auto application = Application::demarrer(etat_, std::move(options));
     if (!application) {
         ADD_FAILURE() << application.error();

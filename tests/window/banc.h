@@ -73,6 +73,8 @@ class Banc {
     Telechargements::Dialogue enregistrement = [](const QString&, QWidget*) {
         return std::optional<QString>();
     };
+    // What the open dialog of settings answers; by default it is cancelled.
+    ChoixReglages choisir_reglages = [](QWidget*) { return std::optional<QString>(); };
 
   private:
     Banc();

@@ -97,6 +97,27 @@ TEST(Page, SeulsLesFichiersDeLaPageSontEnregistres) {
     }
 }
 
+// The save dialog says what is saved: the settings, or the sessions' CSV.
+TEST(Page, LeDialogueDEnregistrementNommeCeQuIlEnregistre) {
+    const struct {
+        const char* nom;
+        std::string_view titre, filtre, suffixe;
+    } cas[] = {
+        {"reglages-rapport.json", "Enregistrer les réglages", "Réglages (*.json)", "json"},
+        {"/home/léa/Téléchargements/réglages.JSON", "Enregistrer les réglages", "Réglages (*.json)",
+         "json"},
+        {"sessions-Garage-mars 2025.csv", "Enregistrer le fichier CSV", "CSV (*.csv)", "csv"},
+        {"rapport.json.csv", "Enregistrer le fichier CSV", "CSV (*.csv)", "csv"},
+        {"sans-extension", "Enregistrer le fichier CSV", "CSV (*.csv)", "csv"},
+    };
+    for (const auto& c : cas) {
+        const FormatEnregistrement f = format_enregistrement(QString::fromUtf8(c.nom));
+        EXPECT_EQ(f.titre, c.titre) << c.nom;
+        EXPECT_EQ(f.filtre, c.filtre) << c.nom;
+        EXPECT_EQ(f.suffixe, c.suffixe) << c.nom;
+    }
+}
+
 // What is not a PDF is a failed print, not a crash.
 TEST(NumerosDePage, UnDocumentIllisibleEstUnEchec) {
     for (const char* octets : {"", "pas un PDF", "%PDF-1.4\n%%EOF\n"}) {
@@ -149,7 +170,8 @@ TEST(Configuration, CelleDeLExecutable) {
     EXPECT_EQ(c->fenetre.hauteur, 600);
     EXPECT_FALSE(c->fenetre.raccourcis_zoom);
     EXPECT_TRUE(c->fenetre.script);
-    // Read-only queries and the open operation; nothing that changes, closes or makes a window.
+    // Read-only queries, the open operation, the report's files and the opening of settings;
+    // nothing that changes, closes or makes a window.
     for (const auto& p : c->permissions) {
         EXPECT_EQ(p.find("set_"), std::string::npos) << p;
         EXPECT_EQ(p.find("close"), std::string::npos) << p;
@@ -157,6 +179,8 @@ TEST(Configuration, CelleDeLExecutable) {
     }
     EXPECT_TRUE(c->permissions.contains("plugin:window|title"));
     EXPECT_TRUE(c->permissions.contains("plugin:opener|open_url"));
+    EXPECT_TRUE(c->permissions.contains("plugin:rapport|joindre"));
+    EXPECT_TRUE(c->permissions.contains("plugin:reglages|ouvrir"));
 }
 
 TEST(Configuration, UnTexteFautifEmpecheLeDemarrage) {
@@ -208,9 +232,11 @@ TEST(Configuration, UnTexteFautifEmpecheLeDemarrage) {
 TEST(OperationsIntegrees, CeQuiNEstPasAccordeEstRefuse) {
     OuvreurLiens ouvreur([](const QUrl&) { return true; });
     // No window is needed for a refusal: the permission is checked first.
-    const ContexteIntegre ctx{nullptr, &ouvreur, {"plugin:opener|open_url"}};
-    for (const char* nom :
-         {"plugin:window|set_title", "plugin:window|title", "plugin:inconnu|x", "plugin:"}) {
+    ContexteIntegre ctx;
+    ctx.ouvreur = &ouvreur;
+    ctx.permissions = {"plugin:opener|open_url"};
+    for (const char* nom : {"plugin:window|set_title", "plugin:window|title", "plugin:inconnu|x",
+                            "plugin:", "plugin:rapport|joindre", "plugin:reglages|ouvrir"}) {
         const Reponse r = executer_operation_integree(nom, Json::object(), ctx);
         EXPECT_FALSE(r.ok) << nom;
         EXPECT_EQ(r.texte, "Command " + std::string(nom) + " not allowed by ACL");

@@ -1,6 +1,14 @@
 // The page's way to the application's commands. The window publishes one object, "bridge", over Qt's
 // QWebChannel (its qwebchannel.js is injected before this script runs). A call goes out with a number of
 // its own; the answer comes back later on the bridge's "answered" signal carrying the same number.
+//
+// Besides the station's commands, the window has built-in operations (src/app/operations_integrees.h):
+// - invoke('plugin:rapport|joindre', { titre, fichiers: [{ nom, type, texte }] }) → null, right before
+//   window.print(): a PDF saved by that print job carries the title and the files ("sessions.csv",
+//   "text/csv"; "rapport.json", "application/json", a JSON object of at most 1 Mio).
+// - invoke('plugin:reglages|ouvrir') → null (cancelled) or { nom, origine: 'reglages' | 'pdf', texte }:
+//   the JSON text of a settings file, or of the rapport.json inside a report PDF, for the page to check.
+// Both reject with a French text.
 
 import { TEXTES } from './textes.js'
 

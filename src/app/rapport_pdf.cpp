@@ -1,0 +1,176 @@
+#include "rapport_pdf.h"
+
+#include <array>
+#include <charconv>
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFEFStreamObjectHelper.hh>
+#include <qpdf/QPDFEmbeddedFileDocumentHelper.hh>
+#include <qpdf/QPDFFileSpecObjectHelper.hh>
+#include <qpdf/QPDFLogger.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QUtil.hh>
+#include <stdexcept>
+
+namespace zelvo {
+
+namespace {
+
+constexpr std::string_view BOM = "\xEF\xBB\xBF";
+constexpr std::string_view ENTETE_PDF = "%PDF-";
+
+std::string mio(std::size_t taille) {
+    std::array<char, 24> tampon{};
+    const auto fin = std::to_chars(tampon.data(), tampon.data() + tampon.size(), taille / MIO).ptr;
+    return std::string(tampon.data(), fin) + " Mio";
+}
+
+std::string illisible(std::string_view raison) {
+    return std::string(TEXTE_ILLISIBLE).append(raison);
+}
+
+bool commence_par(std::string_view texte, std::string_view debut) {
+    return texte.substr(0, debut.size()) == debut;
+}
+
+std::string_view sans_bom(std::string_view texte) {
+    if (commence_par(texte, BOM)) texte.remove_prefix(BOM.size());
+    return texte;
+}
+
+// A JSON object, its byte-order mark left out (the page's JSON reader does not take one).
+Resultat<std::string> objet_json(std::string_view texte, const std::string& erreur) {
+    if (!est_objet_json(texte)) return echec(erreur);
+    return std::string(sans_bom(texte));
+}
+
+// Collects a stream's decoded bytes up to a limit, and stops the decoding past it: a small
+// compressed stream may inflate to far more than the file's size.
+class SortieBornee : public Pipeline {
+  public:
+    explicit SortieBornee(std::size_t limite) : Pipeline("rapport", nullptr), limite_(limite) {}
+
+    void write(unsigned char const* octets, size_t taille) override {
+        if (deborde_ || taille > limite_ - texte_.size()) {
+            deborde_ = true;
+            throw std::length_error("rapport trop volumineux");
+        }
+        texte_.append(reinterpret_cast<const char*>(octets), taille);
+    }
+    void finish() override {}
+
+    bool deborde() const { return deborde_; }
+    const std::string& texte() const { return texte_; }
+
+  private:
+    std::size_t limite_;
+    std::string texte_;
+    bool deborde_ = false;
+};
+
+// An untrusted file: nothing of what qpdf finds wrong reaches the terminal.
+void ouvrir_en_silence(QPDF& document, std::string_view pdf) {
+    auto journal = QPDFLogger::create();
+    journal->setInfo(journal->discard());
+    journal->setWarn(journal->discard());
+    journal->setError(journal->discard());
+    document.setLogger(journal);
+    document.setSuppressWarnings(true);
+    // A report of this application is a whole PDF: a damaged one is not pieced together again.
+    document.setAttemptRecovery(false);
+    document.processMemoryFile("rapport", pdf.data(), pdf.size());
+}
+
+}  // namespace
+
+bool est_objet_json(std::string_view texte) {
+    texte = sans_bom(texte);
+    const auto debut = texte.find_first_not_of(" \t\r\n");
+    return debut != std::string_view::npos && texte[debut] == '{' &&
+           nlohmann::json::accept(texte.begin(), texte.end());
+}
+
+const PieceConnue* piece_connue(std::string_view nom) {
+    for (const PieceConnue* piece : {&PIECE_SESSIONS, &PIECE_RAPPORT}) {
+        if (piece->nom == nom) return piece;
+    }
+    return nullptr;
+}
+
+std::string texte_trop_volumineux(std::size_t limite) {
+    return "Fichier trop volumineux (plus de " + mio(limite) + ")";
+}
+
+std::string texte_rapport_trop_volumineux() {
+    return illisible("le rapport joint à ce PDF dépasse " + mio(TAILLE_MAX_REGLAGES));
+}
+
+void joindre_donnees(QPDF& document, const DonneesRapport& donnees) {
+    const std::string date = QUtil::qpdf_time_to_pdf_time(QUtil::get_current_qpdf_time());
+
+    QPDFEmbeddedFileDocumentHelper incorporees(document);
+    QPDFObjectHandle associees = QPDFObjectHandle::newArray();
+    for (const PieceJointe& piece : donnees.pieces) {
+        const PieceConnue* connue = piece_connue(piece.nom);
+        if (!connue) throw std::invalid_argument("pièce inconnue : " + piece.nom);
+        auto flux = QPDFEFStreamObjectHelper::createEFStream(document, piece.contenu);
+        flux.setSubtype(std::string(connue->type)).setCreationDate(date).setModDate(date);
+        auto fichier = QPDFFileSpecObjectHelper::createFileSpec(document, piece.nom, flux);
+        fichier.setDescription(std::string(connue->description));
+        fichier.getObjectHandle().replaceKey("/AFRelationship", QPDFObjectHandle::newName("/Data"));
+        incorporees.replaceEmbeddedFile(piece.nom, fichier);
+        associees.appendItem(fichier.getObjectHandle());
+    }
+    if (!donnees.pieces.empty()) document.getRoot().replaceKey("/AF", associees);
+
+    QPDFObjectHandle bande = document.getTrailer();
+    QPDFObjectHandle info = bande.getKey("/Info");
+    if (!info.isDictionary()) {
+        info = document.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        bande.replaceKey("/Info", info);
+    }
+    if (!donnees.titre.empty())
+        info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(donnees.titre));
+    info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString(donnees.producteur));
+    info.replaceKey("/CreationDate", QPDFObjectHandle::newString(date));
+    info.replaceKey("/ModDate", QPDFObjectHandle::newString(date));
+}
+
+Resultat<std::string> lire_rapport_pdf(std::string_view pdf) {
+    if (pdf.size() > TAILLE_MAX_PDF) return echec(texte_trop_volumineux(TAILLE_MAX_PDF));
+    SortieBornee sortie(TAILLE_MAX_REGLAGES);
+    try {
+        QPDF document;
+        ouvrir_en_silence(document, pdf);
+        QPDFEmbeddedFileDocumentHelper incorporees(document);
+        const auto fichier = incorporees.getEmbeddedFile(std::string(PIECE_RAPPORT.nom));
+        if (!fichier) return echec(std::string(TEXTE_SANS_RAPPORT));
+        QPDFObjectHandle flux = fichier->getEmbeddedFileStream();
+        if (!flux.isStream()) return echec(std::string(TEXTE_SANS_RAPPORT));
+        bool decode = false;
+        const bool lu = flux.pipeStreamData(&sortie, &decode, 0, qpdf_dl_generalized, true);
+        if (sortie.deborde()) return echec(texte_rapport_trop_volumineux());
+        if (!lu || !decode) return echec(illisible(TEXTE_PDF_ENDOMMAGE));
+    } catch (const std::exception&) {
+        if (sortie.deborde()) return echec(texte_rapport_trop_volumineux());
+        return echec(illisible(TEXTE_PDF_ENDOMMAGE));
+    }
+    return objet_json(sortie.texte(), illisible(TEXTE_RAPPORT_NON_JSON));
+}
+
+Resultat<ReglagesLus> lire_reglages(std::string_view octets) {
+    if (commence_par(octets, ENTETE_PDF)) {
+        auto rapport = lire_rapport_pdf(octets);
+        if (!rapport) return echec(rapport.error());
+        return ReglagesLus{true, std::move(*rapport)};
+    }
+    if (octets.size() > TAILLE_MAX_REGLAGES)
+        return echec(texte_trop_volumineux(TAILLE_MAX_REGLAGES));
+    auto texte = objet_json(octets, illisible(TEXTE_NI_REGLAGES_NI_PDF));
+    if (!texte) return echec(texte.error());
+    return ReglagesLus{false, std::move(*texte)};
+}
+
+}  // namespace zelvo
