@@ -63,12 +63,19 @@ async function tableauDeBord(page) {
 async function annee(page) {
   await tableauDeBord(page)
   await page.selectOption('.period-year', '2025')
+  await page.click('.chart-toggle')
   await page.locator('.energy-chart').waitFor()
 }
 
-// TEMPORARY: the dashboard's states are marked todo until the dashboard itself is mended; the settings
-// panel's state joins this table once the panel exists. Remove this marker then.
-const A_REPRENDRE = 'the dashboard is mended next'
+/** The settings panel open over the dashboard, with a line of the price list it cannot read. */
+async function reglages(page) {
+  await tableauDeBord(page)
+  await page.click('.btn-reglages')
+  await page.locator('.reglages-panneau[open]').waitFor()
+  await page.fill('#champ-conducteur', 'Jeanne Martin')
+  await page.fill('#liste-prix', 'à partir du 1 janvier 2025 : 0.25 €/kWh\npas un prix')
+  await page.locator('.price-list-error').first().waitFor()
+}
 
 const ETATS = [
   ['before a search', 'avant-recherche', async () => {}],
@@ -90,12 +97,13 @@ const ETATS = [
     await page.locator('.borne-card').nth(1).click()
     await page.locator('.borne-card.is-loading').waitFor()
   }],
-  ['the dashboard with a price', 'tableau-prix', tableauDeBord, A_REPRENDRE],
-  ['a year with its chart', 'annee-graphique', annee, A_REPRENDRE],
+  ['the dashboard with a price', 'tableau-prix', tableauDeBord],
+  ['a year with its chart', 'annee-graphique', annee],
   ['the year report in print media', 'impression', async (page) => {
     await annee(page)
     await page.emulateMedia({ media: 'print' })
-  }, A_REPRENDRE],
+  }],
+  ['the settings panel open', 'reglages', reglages],
 ]
 
 describe('axe-core finds nothing to mend', () => {
@@ -103,8 +111,8 @@ describe('axe-core finds nothing to mend', () => {
   before(async () => (navigateur = await demarrer()))
   after(() => navigateur.arreter())
 
-  for (const [nom, fichier, preparer, todo] of ETATS) {
-    it(`in the state: ${nom}`, { todo }, async () => {
+  for (const [nom, fichier, preparer] of ETATS) {
+    it(`in the state: ${nom}`, async () => {
       const page = await navigateur.ouvrir({ largeur: 800, hauteur: 600 })
       await preparer(page)
       await calme(page)
