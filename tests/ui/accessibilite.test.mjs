@@ -63,12 +63,19 @@ async function tableauDeBord(page) {
 async function annee(page) {
   await tableauDeBord(page)
   await page.selectOption('.period-year', '2025')
+  await page.click('.chart-toggle')
   await page.locator('.energy-chart').waitFor()
 }
 
-// TEMPORARY: the dashboard's states are marked todo until the dashboard itself is mended; the settings
-// panel's state joins this table once the panel exists. Remove this marker then.
-const A_REPRENDRE = 'the dashboard is mended next'
+/** The settings panel open over the dashboard, with a line of the price list it cannot read. */
+async function reglages(page) {
+  await tableauDeBord(page)
+  await page.click('.btn-reglages')
+  await page.locator('.reglages-panneau[open]').waitFor()
+  await page.fill('#champ-conducteur', 'Jeanne Martin')
+  await page.fill('#liste-prix', 'à partir du 1 janvier 2025 : 0.25 €/kWh\npas un prix')
+  await page.locator('.price-list-error').first().waitFor()
+}
 
 const ETATS = [
   ['before a search', 'avant-recherche', async () => {}],
@@ -90,12 +97,13 @@ const ETATS = [
     await page.locator('.borne-card').nth(1).click()
     await page.locator('.borne-card.is-loading').waitFor()
   }],
-  ['the dashboard with a price', 'tableau-prix', tableauDeBord, A_REPRENDRE],
-  ['a year with its chart', 'annee-graphique', annee, A_REPRENDRE],
+  ['the dashboard with a price', 'tableau-prix', tableauDeBord],
+  ['a year with its chart', 'annee-graphique', annee],
   ['the year report in print media', 'impression', async (page) => {
     await annee(page)
     await page.emulateMedia({ media: 'print' })
-  }, A_REPRENDRE],
+  }],
+  ['the settings panel open', 'reglages', reglages],
 ]
 
 describe('axe-core finds nothing to mend', () => {
@@ -103,8 +111,8 @@ describe('axe-core finds nothing to mend', () => {
   before(async () => (navigateur = await demarrer()))
   after(() => navigateur.arreter())
 
-  for (const [nom, fichier, preparer, todo] of ETATS) {
-    it(`in the state: ${nom}`, { todo }, async () => {
+  for (const [nom, fichier, preparer] of ETATS) {
+    it(`in the state: ${nom}`, async () => {
       const page = await navigateur.ouvrir({ largeur: 800, hauteur: 600 })
       await preparer(page)
       await calme(page)
@@ -114,4 +122,50 @@ describe('axe-core finds nothing to mend', () => {
       assert.deepEqual(resultat.violations, [], `\n${resumer(resultat.violations)}`)
     })
   }
+})
+
+describe('what a screen reader reads on the dashboard', () => {
+  let navigateur
+  before(async () => (navigateur = await demarrer()))
+  after(() => navigateur.arreter())
+
+  it('the sessions as a list read date, times, duration, energy, cost; the wrong-clock sign in words; the chart month by month', async () => {
+    const page = await navigateur.ouvrir({ largeur: 800, hauteur: 600 })
+    await connecter(page, [GARAGE], {
+      cmd_version: { valeur: VERSIONS },
+      cmd_statut: { valeur: STATUT_EN_CHARGE },
+      cmd_historique: {
+        valeur: historique([
+          ...sessionsSur(['2025-01', '2025-03'], 3),
+          { index: 3, debut: '2000-01-01 00:10:00', fin: '2000-01-01 01:10:00', energie: 4.25 },
+        ]),
+      },
+    })
+    await page.locator('.history-item').first().waitFor()
+    await page.fill('#prix', '0.25')
+    await page.selectOption('.period-year', '2025')
+    await page.click('.chart-toggle')
+    // The lines of an accessibility snapshot that hold what is read of each item ("- text: …", "- row …").
+    const lus = async (selecteur, genre) =>
+      (await page.locator(selecteur).ariaSnapshot())
+        .split('\n')
+        .map((l) => l.trim())
+        .filter((l) => l.startsWith(`- ${genre}`))
+    const liste = (await page.locator('.history-list').ariaSnapshot()).split('\n')
+    assert.equal(liste[0], '- list:')
+    assert.equal(liste.filter((l) => l.trim() === '- listitem:').length, 4)
+    assert.deepEqual(await lus('.history-list', 'text:'), [
+      '- text: 1 janvier 06:00 — 07:00 60 min +1.0 kWh 0.25 €',
+      '- text: 2 mars 06:05 — 07:05 60 min +1.1 kWh 0.28 €',
+      '- text: 3 janvier 06:10 — 07:10 60 min +1.2 kWh 0.30 €',
+      '- text: "janvier Heure borne incorrecte Session #3 60 min +4.3 kWh 1.06 €"',
+    ])
+    const MOIS = ['janvier', 'février', 'mars', 'avril', 'mai', 'juin', 'juillet', 'août', 'septembre', 'octobre', 'novembre', 'décembre']
+    const VALEURS = { janvier: '6.5', mars: '1.1' }
+    assert.deepEqual(await lus('.energy-chart', 'row "'), [
+      '- row "Mois Énergie (kWh)":',
+      ...MOIS.map((m) => `- row "${m} 2025 ${VALEURS[m] ?? '0.0'}":`),
+    ])
+    await page.close()
+  })
 })

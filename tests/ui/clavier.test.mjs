@@ -13,12 +13,27 @@ const AUCUNE =
 // Lets pending answers and the page's next rendering run.
 const calme = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))))
 
-/** The focused element as assistive technologies name it: [role, name], or ['body'] when focus is lost. */
+/**
+ * The focused element as assistive technologies name it: [role, name, ...states] (a pressed pill gives
+ * 'pressed', a heading its level), or ['body'] when focus is lost.
+ */
 async function focus(page) {
   if (await page.evaluate(() => !document.activeElement || document.activeElement === document.body)) return ['body']
-  const ligne = (await page.locator('*:focus').ariaSnapshot()).split('\n')[0]
-  const [, role, nom = ''] = /^- (\w+)(?: "(.*)")?/.exec(ligne)
-  return [role, nom]
+  // A date field's calendar button has the focus inside the field, which :focus misses.
+  const ligne = (await page.locator('*:focus, input:focus-within').ariaSnapshot()).split('\n')[0]
+  const [, role, nom = '', etats = ''] = /^- (\w+)(?: "(.*?)")?((?: \[[^\]]*\])*)/.exec(ligne)
+  return [role, nom, ...[...etats.matchAll(/\[([^\]]*)\]/g)].map((m) => m[1])]
+}
+
+/** A gesture: Tab (or `touche`) until the focus is on [role, name], never lost to the body on the way. */
+const tabJusqua = (page, [role, nom], touche = 'Tab') => async () => {
+  for (let i = 0; i < 80; i++) {
+    await page.keyboard.press(touche)
+    const [r, n] = await focus(page)
+    assert.notEqual(r, 'body', `the focus fell to the body on the way to ${role} "${nom}"`)
+    if (r === role && n === nom) return
+  }
+  assert.fail(`${role} "${nom}" never takes the focus`)
 }
 
 /** What the live region holds: the toast while it is shown, then the last news. */
@@ -34,6 +49,13 @@ describe('keyboard walk', () => {
 
   it('goes from "Rechercher" to the cards, the dashboard and back, the focus always where the next step is', async () => {
     const page = await navigateur.ouvrir({ largeur: 800, hauteur: 600 })
+    // The print dialog stands in: each call keeps the title the document had then.
+    await page.evaluate(() => {
+      window.impressions = []
+      window.print = () => window.impressions.push(document.title)
+    })
+    const imprimes = () => page.evaluate(() => window.impressions)
+    const ecrire = (texte) => () => page.keyboard.type(texte)
     const repondre = (nom, rang, reponse) => async () => {
       const appel = await attendreAppel(page, nom, rang)
       await ('erreur' in reponse ? echouer(page, appel, reponse.erreur) : reussir(page, appel, reponse.valeur))
@@ -41,12 +63,12 @@ describe('keyboard walk', () => {
     // [what is done: a key, or the station's answer; what then has the focus; what the live region holds]
     const PARCOURS = [
       ['Tab', ['button', 'Rechercher'], ''],
-      // The search runs: the button keeps the focus, busy.
-      ['Enter', ['button', 'Rechercher'], ''],
+      // The search runs: the button keeps the focus, busy (and said to be out of use meanwhile).
+      ['Enter', ['button', 'Rechercher', 'disabled'], ''],
       [repondre('cmd_scanner', 1, { valeur: [] }), ['button', 'Rechercher'], AUCUNE],
-      ['Enter', ['button', 'Rechercher'], ''],
+      ['Enter', ['button', 'Rechercher', 'disabled'], ''],
       [repondre('cmd_scanner', 2, { erreur: 'Erreur scan : adaptateur absent' }), ['button', 'Rechercher'], '⚠️ Erreur scan : adaptateur absent'],
-      ['Enter', ['button', 'Rechercher'], ''],
+      ['Enter', ['button', 'Rechercher', 'disabled'], ''],
       // Stations found: the next step is the first of them.
       [repondre('cmd_scanner', 3, { valeur: [GARAGE, AUTRE] }), ['button', 'Garage 0A:1B:2C:3D:4E:5F -65 dBm'], ''],
       ['Tab', ['button', 'DALVEK-2 11:22:33:44:55:66 -80 dBm'], ''],
@@ -56,9 +78,22 @@ describe('keyboard walk', () => {
       [repondre('cmd_connecter', 1, { erreur: 'Borne introuvable' }), ['button', 'Garage 0A:1B:2C:3D:4E:5F -65 dBm'], '⚠️ Borne introuvable'],
       ['Enter', ['button', 'Garage 0A:1B:2C:3D:4E:5F -65 dBm'], '⚠️ Borne introuvable'],
       // Connected: the card is gone, the dashboard's title has the focus.
-      [repondre('cmd_connecter', 2, { valeur: null }), ['heading', 'Tableau de bord'], '⚠️ Borne introuvable + Connecté à Garage'],
+      [repondre('cmd_connecter', 2, { valeur: null }), ['heading', 'Tableau de bord', 'level=1'], '⚠️ Borne introuvable + Connecté à Garage'],
       ['Tab', ['button', 'Actualiser les données'], '⚠️ Borne introuvable + Connecté à Garage'],
       ['Tab', ['button', 'Quitter la session'], '⚠️ Borne introuvable + Connecté à Garage'],
+      // The pills say which one is shown: the newest month on arrival.
+      ['Tab', ['button', 'Tous'], '⚠️ Borne introuvable + Connecté à Garage'],
+      ['Tab', ['button', 'mars 2025', 'pressed'], '⚠️ Borne introuvable + Connecté à Garage'],
+      ['Tab', ['button', 'février 2025'], '⚠️ Borne introuvable + Connecté à Garage'],
+      // The full history's button goes away with the month: "Tous", now pressed, takes the focus.
+      [tabJusqua(page, ['button', "Afficher l'historique complet"]), ['button', "Afficher l'historique complet"], '⚠️ Borne introuvable + Connecté à Garage'],
+      ['Enter', ['button', 'Tous', 'pressed'], '⚠️ Borne introuvable + Connecté à Garage'],
+      // A price, then the print button just before it in reading order; printing keeps the focus there.
+      [tabJusqua(page, ['textbox', 'Prix du kWh (€) :']), ['textbox', 'Prix du kWh (€) :'], '⚠️ Borne introuvable + Connecté à Garage'],
+      [ecrire('0.25'), ['textbox', 'Prix du kWh (€) :'], '⚠️ Borne introuvable + Connecté à Garage'],
+      ['Shift+Tab', ['button', 'Rapport PDF du mois sélectionné'], '⚠️ Borne introuvable + Connecté à Garage'],
+      ['Enter', ['button', 'Rapport PDF du mois sélectionné'], '⚠️ Borne introuvable + Connecté à Garage'],
+      [tabJusqua(page, ['button', 'Quitter la session'], 'Shift+Tab'), ['button', 'Quitter la session'], '⚠️ Borne introuvable + Connecté à Garage'],
       // Left: the picker is back, the search where the user starts again.
       ['Enter', ['button', 'Rechercher'], '⚠️ Borne introuvable + Non connecté'],
     ]
@@ -78,6 +113,8 @@ describe('keyboard walk', () => {
       vus.push([await focus(page), await annonce(page)])
       assert.deepEqual(vus.at(-1), [attendu, lu], `after ${vus.length} steps:\n${vus.map(([f, a]) => `${f.join(' ')} | ${a}`).join('\n')}`)
     }
+    // The report printed once, for the whole history, with the price typed on the way.
+    assert.deepEqual(await imprimes(), ['Rapport - Garage - Complet'])
     await page.close()
   })
 })

@@ -29,7 +29,7 @@ describe('narrow windows', () => {
 
       assert.equal(await page.$eval('.info-row', (e) => getComputedStyle(e).flexDirection), sens)
       const bouton = await page.locator('.btn-logout').boundingBox()
-      const titre = await page.locator('.dash-title-group h2').boundingBox()
+      const titre = await page.locator('.dash-title-group h1').boundingBox()
       const entete = await page.locator('.dash-header').boundingBox()
       assert.equal(bouton.y + bouton.height <= titre.y, boutonAuDessus)
       // The leave button keeps to the right edge in every width.

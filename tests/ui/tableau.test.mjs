@@ -35,7 +35,7 @@ describe('dashboard', () => {
     })
     await page.locator('.history-item').first().waitFor()
 
-    assert.equal(await texte(page, '.dash-title-group h2'), 'Tableau de bord')
+    assert.equal(await texte(page, '.dash-title-group h1'), 'Tableau de bord')
     assert.equal(await page.getAttribute('.btn-refresh', 'title'), 'Actualiser les données')
     assert.equal(await texte(page, '.btn-logout'), 'Quitter la session')
     assert.equal(await texte(page, '.version-tag'), 'FW: 1.2.3 | HW: HW-A')

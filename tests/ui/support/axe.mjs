@@ -21,7 +21,12 @@ export async function analyser(page, admis = []) {
       const defile = (e) =>
         e.scrollHeight > e.clientHeight &&
         (e === document.scrollingElement || /auto|scroll/.test(getComputedStyle(e).overflowY))
-      const zone = [document.scrollingElement, ...document.querySelectorAll('*')].find(defile)
+      // Only the content area scrolls: a second one (the document stretched by something placed out
+      // of it) would leave part of the page unjudged.
+      const zones = [...new Set([document.scrollingElement, ...document.querySelectorAll('*')])].filter(defile)
+      if (zones.length > 1)
+        throw new Error(`more than one scrolling area: ${zones.map((e) => e.tagName + '.' + e.className).join(', ')}`)
+      const zone = zones[0]
       const parRegle = new Map()
       const admises = new Map()
       for (let haut = 0; ; haut += zone?.clientHeight ?? Infinity) {
