@@ -10,15 +10,7 @@
 // (coutsDesSessions) and a switch of period only adds them up (totaux).
 
 import { texteArrondi } from './argent.js'
-import {
-  ZERO_F,
-  arrondiF,
-  arrondisDeSomme,
-  deDecimal,
-  foisF,
-  fraction,
-  plusF,
-} from './fraction.js'
+import { ZERO_F, arrondiF, arrondisDeSomme, deDecimal, foisF, fraction, plusF } from './fraction.js'
 import { minuteAbsolue } from './horloge.js'
 import {
   RANG_CLASSE,
