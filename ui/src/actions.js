@@ -155,6 +155,20 @@ export function texteRapportAffiche() {
   })
 }
 
+// However long the window takes to take the files, the paper is printed after this.
+const ATTENTE_JOINDRE_MS = 3000
+
+/** Hands the window the files a report saved as PDF carries; rejects when it cannot or is too slow. */
+function joindre(parametres) {
+  let minuterie
+  const delai = new Promise((_, rejeter) => {
+    minuterie = setTimeout(() => rejeter(new Error('délai dépassé')), ATTENTE_JOINDRE_MS)
+  })
+  return Promise.race([invoke('plugin:rapport|joindre', parametres), delai]).finally(() =>
+    clearTimeout(minuterie),
+  )
+}
+
 export async function imprimerRapport() {
   // A period that cannot be read or a wrong odometer would print a report that says what it is not.
   if (erreurImpression.value) {
@@ -174,7 +188,7 @@ export async function imprimerRapport() {
   // A report saved as PDF carries its data: the window attaches these files to it. Without them the
   // paper is still printed.
   try {
-    await invoke('plugin:rapport|joindre', {
+    await joindre({
       titre,
       fichiers: [
         { nom: 'sessions.csv', type: 'text/csv', texte: texteCsvAffiche() },

@@ -5,13 +5,14 @@ import { computed, reactive, shallowReactive, watch } from 'vue'
 import * as rapport from './rapport.js'
 import * as periodes from './periodes.js'
 import { modeleSessions } from './sessions.js'
-import { coutDesSessions, estChiffre, lirePrix, textePrix } from './tarifs.js'
+import { coutDesSessions, estChiffre, lirePrix, textePrix, textePrixUtilise } from './tarifs.js'
 import { lireTarifs, tarifsDeLignes } from './tarification.js'
 import {
   PUISSANCE_DEFAUT,
   coutsDesSessions,
   lirePuissance,
   phraseRepartition,
+  texteCouleurs,
   totaux,
 } from './repartition.js'
 import { texteArrondi } from './argent.js'
@@ -203,6 +204,42 @@ export const sommes = computed(() => totaux(sessionsRapport.value, coutsDetail.v
 /** Whether the rows show their energy per class: a tariff other than Base costs one of them. */
 export const avecClasses = computed(() => sommes.value.total.classes.some((c) => c.cle !== 'base'))
 
+// Each row's energy per class ("HP 14.80 kWh · HC 7.40 kWh", with its Tempo days' colours), made once
+// per history and settings; none for a row costed at Base or not costed.
+const textesClasses = computed(() => {
+  const textes = new Map()
+  for (const s of sessions.value) {
+    const c = coutsDetail.value[s.cle]
+    if (!c?.classes.some((x) => x.cle !== 'base')) continue
+    const morceaux = c.classes.map((x) =>
+      TEXTES.classeEnergie(TEXTES.nomsClasses[x.cle], x.energieTexte),
+    )
+    const couleurs = texteCouleurs(c)
+    if (couleurs) morceaux.push(TEXTES.jourTempo(couleurs))
+    textes.set(s.cle, morceaux.join(TEXTES.separateurInfos))
+  }
+  return textes
+})
+
+/** A row's energy per price class as the screen and the paper write it; '' under Base. */
+export function texteClassesLigne(session) {
+  return textesClasses.value.get(session.cle) ?? ''
+}
+
+/** A sum's energy per class: "HP 14.80 kWh · HC 7.40 kWh"; '' under Base alone. */
+export function texteClasses(classes) {
+  return classes.some((c) => c.cle !== 'base')
+    ? classes
+        .map((c) => TEXTES.classeEnergie(TEXTES.nomsClasses[c.cle], c.energieTexte))
+        .join(TEXTES.separateurInfos)
+    : ''
+}
+
+/** The paper's note on ⚠️ rows costed at the highest price of their day, when one is. */
+export const notePrixMaximal = computed(() =>
+  avecClasses.value && sommes.value.total.prixMaximal > 0 ? TEXTES.notePrixMaximal : '',
+)
+
 export const coutPeriode = computed(() => coutDesSessions(sessionsRapport.value, couts.value))
 
 /** Under the dated list: how many sessions of the period no tariff of the list covers. */
@@ -212,6 +249,26 @@ export const remarqueListe = computed(() => {
   return premier && n > 0
     ? TEXTES.sessionsSansPrix(n, periodes.labelJourComplet(premier.depuis))
     : ''
+})
+
+/**
+ * The tariffs of the dated list the period used, as the paper lists them: each its lines (date,
+ * option, prices, off-peak hours, the white and red days used), the first followed by its sessions
+ * and energy.
+ */
+export const tarifsUtilises = computed(() => {
+  if (!avecListePrix.value) return []
+  const detail = new Map(coutPeriode.value.prixUtilises.map((u) => [u.depuis, u]))
+  return sommes.value.tarifsUtilises.map(({ tarif, lignes }) => {
+    const u = detail.get(tarif.depuis)
+    const base = tarif.prix.base
+    const premiere =
+      tarif.option === 'base'
+        ? textePrixUtilise({ depuis: tarif.depuis, prixTexte: texteArrondi(base, base.e) })
+        : lignes[0]
+    const suite = u ? TEXTES.detailPrixUtilise(u.sessions, texteArrondi(u.kwh, 2)) : ''
+    return { cle: tarif.depuis, lignes: [premiere + suite, ...lignes.slice(1)] }
+  })
 })
 
 // In whole cents (a BigInt): the sum of the counted rows' costs.
