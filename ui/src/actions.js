@@ -219,9 +219,12 @@ export function exporterCsv() {
 export function enregistrerReglages() {
   const reglages = reglagesCourants()
   if (!reglages) {
-    etat.messageErreur = TEXTES.reglagesNonEnregistres(TEXTES.reglagesACorriger)
+    etat.messageErreur = etat.messageReglages = TEXTES.reglagesNonEnregistres(
+      TEXTES.reglagesACorriger,
+    )
     return
   }
+  etat.messageReglages = ''
   telecharger(texteFichierReglages(reglages), TEXTES.nomFichierReglages, 'application/json')
 }
 
@@ -230,11 +233,12 @@ export function enregistrerReglages() {
  * that is not one is refused with a French toast, and the settings stay as they were.
  */
 export async function ouvrirReglages() {
+  etat.messageErreur = etat.messageReglages = ''
   let fichier
   try {
     fichier = await invoke('plugin:reglages|ouvrir')
   } catch (erreur) {
-    etat.messageErreur = texteDe(erreur)
+    etat.messageErreur = etat.messageReglages = texteDe(erreur)
     return
   }
   if (!fichier) return
@@ -243,8 +247,9 @@ export async function ouvrirReglages() {
       ? lireReglagesDuRapport(fichier.texte)
       : lireFichierReglages(fichier.texte)
   if (lu.erreur) {
-    etat.messageErreur = lu.erreur
+    etat.messageErreur = etat.messageReglages = lu.erreur
     return
   }
   Object.assign(etat.reglages, panneauDeReglages(lu.reglages))
+  etat.messageReglages = TEXTES.reglagesOuverts(String(fichier.nom ?? ''))
 }

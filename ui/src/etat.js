@@ -68,6 +68,9 @@ export const etat = shallowReactive({
   exclues: new Set(),
   // The chart on screen: folded until the user opens it, so the sessions come first.
   graphiqueOuvert: false,
+  // What became of the last save or opening of settings, said inside their panel ('' for nothing): the
+  // toast sits behind the modal panel.
+  messageReglages: '',
   // The output the user last asked for while something kept it from being made ('impression', 'csv').
   refusDemande: '',
 })
