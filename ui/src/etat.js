@@ -139,11 +139,14 @@ export const listeTarifs = computed(() => {
     } else tarifs.push(t)
   }
   tarifs.sort((a, b) => (a.depuis < b.depuis ? -1 : 1))
-  return { tarifs, erreurs }
+  return { tarifs, erreurs, erreursLignes: lignes.erreurs }
 })
 
-/** Kept for the lines of dated prices: their errors and their tariffs. */
-export const listePrix = listeTarifs
+/** The lines of dated prices: their errors are named under their own box (the tariffs' beside theirs). */
+export const listePrix = computed(() => ({
+  tarifs: listeTarifs.value.tarifs,
+  erreurs: listeTarifs.value.erreursLignes,
+}))
 
 /** The split's power typed: { puissance } or { erreur }. */
 export const lecturePuissance = computed(() => lirePuissance(etat.reglages.puissanceTexte))
