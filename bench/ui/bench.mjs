@@ -1,6 +1,7 @@
 // Times the dashboard in Chromium: the first rendering of a 255-session history, a switch of the month
 // filter with a price typed (so costs are shown), and switches to a year and to a range of days (list and
-// energy chart), each up to the next frame with layout done. Prints the figures; asserts nothing.
+// energy chart), each up to the next frame with layout done; then the same switches under the off-peak
+// option with the full-power split. Prints the figures; asserts nothing.
 // Run from ui/: npm run bench (builds first).
 import { readdirSync, readFileSync } from 'node:fs'
 import { join } from 'node:path'
@@ -141,6 +142,26 @@ try {
   ligne('switch month → year 2025 (255 rows, chart of 12 months)', periode.versAnnee)
   ligne(`switch year → 1 Feb–31 May 2025 (${lignesPeriode} rows, chart of 4 months)`, periode.versPeriode)
   ligne('switch range → a month', periode.versMois)
+  // The same switches under the off-peak option (two ranges, one of them seasonal) and the full-power
+  // split: every row carries its energy per class.
+  await page.click('.btn-reglages')
+  await page.click('#tarif-ajouter')
+  const id = (await page.evaluate(() => document.activeElement.id)).replace(/-depuis$/, '')
+  await page.fill(`#${id}-depuis`, '1 janvier 2025')
+  await page.selectOption(`#${id}-option`, 'heures-creuses')
+  await page.fill(`#${id}-prix-hp`, '0.27')
+  await page.fill(`#${id}-prix-hc`, '0.2068')
+  await page.fill(`#${id}-plages`, '22:00-06:00\n11:30-16:45 du 1 avril au 31 octobre')
+  await page.keyboard.press('Escape')
+  await page.locator('.reglages-panneau').waitFor({ state: 'hidden' })
+  const hc = await bascules(page)
+  const hcPeriode = await periodes(page)
+  ligne('off-peak, full power: switch month → "Tous" (255 rows)', hc.versTous)
+  ligne('off-peak, full power: switch "Tous" → a month', hc.versMois)
+  ligne('off-peak, full power: switch month → month', hc.entreMois)
+  ligne('off-peak, full power: switch month → year 2025', hcPeriode.versAnnee)
+  ligne('off-peak, full power: switch year → a range of days', hcPeriode.versPeriode)
+  ligne('off-peak, full power: switch range → a month', hcPeriode.versMois)
   console.log('built assets:')
   for (const t of tailles()) console.log(`  ${t}`)
 } finally {

@@ -99,6 +99,21 @@ const ETATS = [
   }],
   ['the dashboard with a price', 'tableau-prix', tableauDeBord],
   ['a year with its chart', 'annee-graphique', annee],
+  ['the settings panel with an off-peak and a Tempo tariff, one price wrong', 'reglages-tarifs', async (page) => {
+    await tableauDeBord(page)
+    await page.click('.btn-reglages')
+    for (const [option, prix] of [
+      ['heures-creuses', { hp: '0.27', hc: '0,2068x' }],
+      ['tempo', { bleuHp: '0.1612', bleuHc: '0.1325', blancHp: '0.1871', blancHc: '0.1499', rougeHp: '0.7060', rougeHc: '0.1575' }],
+    ]) {
+      await page.click('#tarif-ajouter')
+      const id = (await page.evaluate(() => document.activeElement.id)).replace(/-depuis$/, '')
+      await page.fill(`#${id}-depuis`, option === 'tempo' ? '1 janvier 2026' : '1 janvier 2025')
+      await page.selectOption(`#${id}-option`, option)
+      for (const [cle, valeur] of Object.entries(prix)) await page.fill(`#${id}-prix-${cle}`, valeur)
+    }
+    await page.locator('.tarif [aria-invalid="true"]').first().waitFor()
+  }],
   ['the year report in print media', 'impression', async (page) => {
     await annee(page)
     await page.emulateMedia({ media: 'print' })

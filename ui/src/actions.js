@@ -5,15 +5,26 @@ import { invoke } from './bridge.js'
 import {
   chiffre,
   couts,
+  coutsDetail,
   erreurImpression,
   erreurPeriode,
   etat,
   filtre,
+  kilometrage,
+  lecturePuissance,
+  listeTarifs,
+  prixKwh,
+  repartition,
   sessionsAffichees,
+  sessionsRapport,
 } from './etat.js'
 import { periodeFichier, periodeTitre } from './periodes.js'
 import { texteCsv } from './csv.js'
 import { nomFichierCsv, telecharger } from './telechargement.js'
+import { lireFichierReglages, texteFichierReglages } from './reglages.js'
+import { lireReglagesDuRapport, texteRapportJson } from './donneesRapport.js'
+import { clesUtilisees } from './repartition.js'
+import { panneauDeReglages, reglagesDuPanneau } from './saisiesTarifs.js'
 import { TEXTES } from './textes.js'
 
 // The bridge rejects with texts; anything else (a programming error) is still shown as text.
@@ -97,6 +108,67 @@ export function basculerExclusion(session) {
   etat.exclues = exclues
 }
 
+/** The page's settings as a settings file holds them, or null while a field of the panel is wrong. */
+function reglagesCourants() {
+  if (kilometrage.value.erreur || listeTarifs.value.erreurs.length || lecturePuissance.value.erreur)
+    return null
+  return reglagesDuPanneau(
+    etat.reglages,
+    kilometrage.value,
+    listeTarifs.value.tarifs,
+    repartition.value,
+  )
+}
+
+/** The CSV text of the shown sessions under the current settings: what "Exporter CSV" saves. */
+export function texteCsvAffiche() {
+  return texteCsv(sessionsAffichees.value, {
+    couts: couts.value,
+    chiffre: chiffre.value,
+    exclues: etat.exclues,
+    details: coutsDetail.value,
+    classes: clesUtilisees(sessionsRapport.value, coutsDetail.value),
+  })
+}
+
+/** The report's data (rapport.json) of the shown period under the current settings. */
+export function texteRapportAffiche() {
+  // Printing is refused while the odometer is wrong; tariffs with an error cost nothing.
+  const reglages = reglagesDuPanneau(
+    etat.reglages,
+    kilometrage.value,
+    listeTarifs.value.tarifs,
+    repartition.value,
+  )
+  return texteRapportJson({
+    borne: {
+      nom: etat.borneConnectee?.nom ?? '',
+      adresse: etat.borneConnectee?.id ?? '',
+      firmware: etat.versionActuelle?.version_soft ?? '',
+    },
+    filtre: filtre.value,
+    edition: etat.dateEdition,
+    reglages,
+    prix: prixKwh.value,
+    sessions: sessionsAffichees.value,
+    ecartees: etat.exclues,
+  })
+}
+
+// However long the window takes to take the files, the paper is printed after this.
+const ATTENTE_JOINDRE_MS = 3000
+
+/** Hands the window the files a report saved as PDF carries; rejects when it cannot or is too slow. */
+function joindre(parametres) {
+  let minuterie
+  const delai = new Promise((_, rejeter) => {
+    minuterie = setTimeout(() => rejeter(new Error('délai dépassé')), ATTENTE_JOINDRE_MS)
+  })
+  return Promise.race([invoke('plugin:rapport|joindre', parametres), delai]).finally(() =>
+    clearTimeout(minuterie),
+  )
+}
+
 export async function imprimerRapport() {
   // A period that cannot be read or a wrong odometer would print a report that says what it is not.
   if (erreurImpression.value) {
@@ -108,10 +180,24 @@ export async function imprimerRapport() {
   etat.dateEdition = new Date()
   await nextTick()
   const titreGarde = document.title
-  document.title = TEXTES.titreRapport(
+  const titre = TEXTES.titreRapport(
     etat.borneConnectee?.nom || TEXTES.borneSansNom,
     periodeTitre(filtre.value),
   )
+  document.title = titre
+  // A report saved as PDF carries its data: the window attaches these files to it. Without them the
+  // paper is still printed.
+  try {
+    await joindre({
+      titre,
+      fichiers: [
+        { nom: 'sessions.csv', type: 'text/csv', texte: texteCsvAffiche() },
+        { nom: 'rapport.json', type: 'application/json', texte: texteRapportAffiche() },
+      ],
+    })
+  } catch (erreur) {
+    console.error('plugin:rapport|joindre :', erreur)
+  }
   window.print()
   setTimeout(() => {
     document.title = titreGarde
@@ -125,11 +211,45 @@ export function exporterCsv() {
     return
   }
   etat.refusDemande = ''
-  const texte = texteCsv(sessionsAffichees.value, {
-    couts: couts.value,
-    chiffre: chiffre.value,
-    exclues: etat.exclues,
-  })
   const nom = nomFichierCsv(etat.borneConnectee?.nom, periodeFichier(filtre.value))
-  telecharger(texte, nom, 'text/csv;charset=utf-8')
+  telecharger(texteCsvAffiche(), nom, 'text/csv;charset=utf-8')
+}
+
+/** Saves the report's settings to a file the user names; refused while a field of the panel is wrong. */
+export function enregistrerReglages() {
+  const reglages = reglagesCourants()
+  if (!reglages) {
+    etat.messageErreur = etat.messageReglages = TEXTES.reglagesNonEnregistres(
+      TEXTES.reglagesACorriger,
+    )
+    return
+  }
+  etat.messageReglages = ''
+  telecharger(texteFichierReglages(reglages), TEXTES.nomFichierReglages, 'application/json')
+}
+
+/**
+ * Opens settings the user picks: a settings file, or a report saved as PDF (its rapport.json). A file
+ * that is not one is refused with a French toast, and the settings stay as they were.
+ */
+export async function ouvrirReglages() {
+  etat.messageErreur = etat.messageReglages = ''
+  let fichier
+  try {
+    fichier = await invoke('plugin:reglages|ouvrir')
+  } catch (erreur) {
+    etat.messageErreur = etat.messageReglages = texteDe(erreur)
+    return
+  }
+  if (!fichier) return
+  const lu =
+    fichier.origine === 'pdf'
+      ? lireReglagesDuRapport(fichier.texte)
+      : lireFichierReglages(fichier.texte)
+  if (lu.erreur) {
+    etat.messageErreur = etat.messageReglages = lu.erreur
+    return
+  }
+  Object.assign(etat.reglages, panneauDeReglages(lu.reglages))
+  etat.messageReglages = TEXTES.reglagesOuverts(String(fichier.nom ?? ''))
 }

@@ -2,6 +2,8 @@
 // between fields, decimal commas, CRLF line ends and RFC 4180 quoting.
 
 import { texteArrondi, texteCentimes } from './argent.js'
+import { texteCouleurs } from './repartition.js'
+import { classe } from './tarification.js'
 import { TEXTES } from './textes.js'
 
 const BOM = '\uFEFF'
@@ -40,12 +42,16 @@ function dateEtHeure(champs, texte) {
  * The CSV text (byte-order mark included) of the sessions, in the order given. With `chiffre` (a price
  * is set), a cost column follows the energy: each row's cost as `couts` (coutsParSession) gives it,
  * empty where no price is in force. A left-out session (its `cle` in `exclues`) keeps its row, marked in
- * the last column, with no cost: it counts in nothing.
+ * the last column, with no cost: it counts in nothing. With `classes` (the price classes the report's
+ * sessions use, other than Base) and `details` (each session's cost, repartition.js coutsDesSessions),
+ * one column per class gives the row's energy in it, and under Tempo a column its days' colours.
  */
 export function texteCsv(
   sessions,
-  { couts = new Map(), chiffre = false, exclues = new Set() } = {},
+  { couts = new Map(), chiffre = false, exclues = new Set(), details = [], classes = [] } = {},
 ) {
+  const parClasse = classes.some((cle) => cle !== 'base') ? classes : []
+  const avecCouleur = parClasse.some((cle) => classe(cle).couleur)
   const entete = [
     TEXTES.csvIndex,
     TEXTES.csvDateDebut,
@@ -55,6 +61,8 @@ export function texteCsv(
     TEXTES.csvDuree,
     TEXTES.csvEnergie,
     ...(chiffre ? [TEXTES.csvCout] : []),
+    ...parClasse.map((cle) => TEXTES.csvEnergieClasse(TEXTES.nomsClasses[cle])),
+    ...(avecCouleur ? [TEXTES.csvCouleur] : []),
     TEXTES.csvDateEstimee,
     TEXTES.csvExclue,
   ]
@@ -71,6 +79,14 @@ export function texteCsv(
     if (chiffre) {
       const cout = exclue ? null : couts.get(s.cle)
       ligne.push(cout ? avecVirgule(texteCentimes(cout.centimes)) : '')
+    }
+    if (parClasse.length) {
+      const detail = exclue ? null : details[s.cle]
+      for (const cle of parClasse) {
+        const c = detail?.classes.find((x) => x.cle === cle)
+        ligne.push(c ? avecVirgule(c.energieTexte) : '')
+      }
+      if (avecCouleur) ligne.push(detail ? texteCouleurs(detail) : '')
     }
     ligne.push(s.horlogeInstable ? TEXTES.oui : TEXTES.non, exclue ? TEXTES.oui : TEXTES.non)
     lignes.push(ligne)

@@ -118,7 +118,7 @@ function jourLocal(date) {
  *   filtre: { modeFiltre, moisSelectionne, annee, du, au }  the period printed
  *   edition: Date  the day the report is printed
  *   reglages: the report's settings (reglages.js)
- *   prix: the price field's price (a number), which costs the report when no dated tariff is set
+ *   prix: the price field's price (an exact decimal or a number), which costs the report when no dated tariff is set
  *   sessions: the period's sessions of the page's model, in the paper's order, left-out ones included
  *   ecartees: the `cle` of the sessions left out (a Set or a list)
  * Costs and sums are those of the paper (coutsDesSessions, totaux): each session's cost rounded once,
@@ -135,7 +135,9 @@ export function donneesRapport({
 }) {
   const exclues = new Set(ecartees)
   const comptees = sessions.filter((s) => !exclues.has(s.cle))
-  const tarification = { tarifs: reglages.tarifs, prix }
+  // The price field's exact reading, or a number.
+  const prixLu = prix && typeof prix === 'object' ? prix : decimal(prix)
+  const tarification = { tarifs: reglages.tarifs, prix: prixLu }
   const chiffre = tarifsEffectifs(tarification).length > 0
   const repartition = reglages.repartition ?? REPARTITION_DEFAUT
   const couts = coutsDesSessions(comptees, tarification, repartition)
@@ -153,7 +155,7 @@ export function donneesRapport({
     edition: jourLocal(edition),
     reglages: objetReglages(reglages),
     // The price field costs the report only when no dated tariff is set.
-    prixKwh: reglages.tarifs.length === 0 && chiffre ? texteExact(decimal(prix)) : null,
+    prixKwh: reglages.tarifs.length === 0 && chiffre ? texteExact(prixLu) : null,
     sessions: comptees.map((s) => objetSession(s, couts[s.cle])),
     sessionsEcartees: sessions
       .filter((s) => exclues.has(s.cle))

@@ -5,14 +5,17 @@ import { computed, reactive, shallowReactive, watch } from 'vue'
 import * as rapport from './rapport.js'
 import * as periodes from './periodes.js'
 import { modeleSessions } from './sessions.js'
+import { coutDesSessions, estChiffre, lirePrix, textePrix, textePrixUtilise } from './tarifs.js'
+import { lireTarifs, tarifsDeLignes } from './tarification.js'
 import {
-  coutDesSessions,
-  coutsParSession,
-  estChiffre,
-  lireListePrix,
-  lirePrix,
-  textePrix,
-} from './tarifs.js'
+  PUISSANCE_DEFAUT,
+  coutsDesSessions,
+  lirePuissance,
+  phraseRepartition,
+  texteCouleurs,
+  totaux,
+} from './repartition.js'
+import { texteArrondi } from './argent.js'
 import { sousTotauxParMois } from './sousTotaux.js'
 import { barresGraphique } from './graphique.js'
 import { TEXTES } from './textes.js'
@@ -51,14 +54,23 @@ export const etat = shallowReactive({
     destinataire: '',
     kmDebut: '',
     kmFin: '',
-    // The dated price list, one price a line.
+    // The dated price list, one price a line (read as Base tariffs beside the list below).
     listePrixTexte: '',
+    // The dated tariffs as typed in the panel: { id, depuis, option, prix: { <class>: text }, plages,
+    // blancs, rouges } (tarification.js lireTarif).
+    tarifsSaisis: [],
+    // How a session's energy is supposed to have flowed, and the power it flowed at (typed, in kW).
+    repartitionMode: 'pleine-puissance',
+    puissanceTexte: '7.4',
   }),
   // The sessions of another vehicle, left out of the report: a set of `cle` of the current history,
   // replaced whole on each change.
   exclues: new Set(),
   // The chart on screen: folded until the user opens it, so the sessions come first.
   graphiqueOuvert: false,
+  // What became of the last save or opening of settings, said inside their panel ('' for nothing): the
+  // toast sits behind the modal panel.
+  messageReglages: '',
   // The output the user last asked for while something kept it from being made ('impression', 'csv').
   refusDemande: '',
 })
@@ -112,22 +124,69 @@ export const textePrixKwh = computed(() =>
   prixKwh.value && prixKwh.value.n > 0n ? textePrix(prixKwh.value) : '',
 )
 
-export const listePrix = computed(() => lireListePrix(etat.reglages.listePrixTexte))
+/**
+ * The dated tariffs: the panel's list, with the lines of dated prices read as Base tariffs; oldest
+ * first, and the French texts of what could not be read. A tariff with an error costs nothing.
+ */
+export const listeTarifs = computed(() => {
+  const lignes = tarifsDeLignes(etat.reglages.listePrixTexte)
+  const saisis = lireTarifs(etat.reglages.tarifsSaisis)
+  const tarifs = [...lignes.tarifs]
+  const erreurs = [...lignes.erreurs, ...saisis.erreurs]
+  for (const t of saisis.tarifs) {
+    if (tarifs.some((u) => u.depuis === t.depuis)) {
+      erreurs.push(TEXTES.tarifMemeDate(periodes.labelJourComplet(t.depuis)))
+    } else tarifs.push(t)
+  }
+  tarifs.sort((a, b) => (a.depuis < b.depuis ? -1 : 1))
+  return { tarifs, erreurs, erreursLignes: lignes.erreurs }
+})
 
-// How sessions are costed: the dated list when it holds a price, else the single price.
+/** The lines of dated prices: their errors are named under their own box (the tariffs' beside theirs). */
+export const listePrix = computed(() => ({
+  tarifs: listeTarifs.value.tarifs,
+  erreurs: listeTarifs.value.erreursLignes,
+}))
+
+/** The split's power typed: { puissance } or { erreur }. */
+export const lecturePuissance = computed(() => lirePuissance(etat.reglages.puissanceTexte))
+
+/** The split the costs follow: the typed power when it reads, else 7.4 kW. */
+export const repartition = computed(() => ({
+  mode: etat.reglages.repartitionMode,
+  puissance: lecturePuissance.value.puissance ?? PUISSANCE_DEFAUT,
+}))
+
+export const phraseRepartitionRapport = computed(() => phraseRepartition(repartition.value))
+
+// How sessions are costed: the dated list when it holds a tariff, else the single price (Base).
 export const tarification = computed(() => ({
-  tarifs: listePrix.value.tarifs,
+  tarifs: listeTarifs.value.tarifs,
   prix: prixKwh.value,
 }))
 
-export const avecListePrix = computed(() => listePrix.value.tarifs.length > 0)
+export const avecListePrix = computed(() => listeTarifs.value.tarifs.length > 0)
 
 // A cost is shown with the dated list, or with the single price above 0 when no list is kept.
 export const chiffre = computed(() => estChiffre(tarification.value))
 
-// Each session's cost rounded to the cent, made once per history and prices: a switch of period only
-// picks and adds them.
-export const couts = computed(() => coutsParSession(sessions.value, tarification.value))
+/**
+ * Each session's cost and its energy per price class (repartition.js), made once per history and
+ * settings, indexed by `cle`: a switch of period only picks and adds them.
+ */
+export const coutsDetail = computed(() =>
+  coutsDesSessions(sessions.value, tarification.value, repartition.value),
+)
+
+// The rows' rounded costs as the lists, the CSV and the monthly lines read them: cle → { centimes, tarif }.
+export const couts = computed(() => {
+  const m = new Map()
+  for (const s of sessions.value) {
+    const c = coutsDetail.value[s.cle]
+    if (c && c.centimes !== null) m.set(s.cle, c)
+  }
+  return m
+})
 
 const textesCouts = computed(() => {
   const textes = new Map()
@@ -140,15 +199,82 @@ export function texteCoutLigne(session) {
   return textesCouts.value.get(session.cle) ?? ''
 }
 
+/** A row's cost detail: { classes, prixMaximal, joursTempo, … } (repartition.js coutSession). */
+export function coutDetailLigne(session) {
+  return coutsDetail.value[session.cle]
+}
+
+/** The sums of the counted sessions: per month, in all, and the tariffs used (repartition.js totaux). */
+export const sommes = computed(() => totaux(sessionsRapport.value, coutsDetail.value))
+
+/** Whether the rows show their energy per class: a tariff other than Base costs one of them. */
+export const avecClasses = computed(() => sommes.value.total.classes.some((c) => c.cle !== 'base'))
+
+// Each row's energy per class ("HP 14.80 kWh · HC 7.40 kWh", with its Tempo days' colours), made once
+// per history and settings; none for a row costed at Base or not costed.
+const textesClasses = computed(() => {
+  const textes = new Map()
+  for (const s of sessions.value) {
+    const c = coutsDetail.value[s.cle]
+    if (!c?.classes.some((x) => x.cle !== 'base')) continue
+    const morceaux = c.classes.map((x) =>
+      TEXTES.classeEnergie(TEXTES.nomsClasses[x.cle], x.energieTexte),
+    )
+    const couleurs = texteCouleurs(c)
+    if (couleurs) morceaux.push(TEXTES.jourTempo(couleurs))
+    textes.set(s.cle, morceaux.join(TEXTES.separateurInfos))
+  }
+  return textes
+})
+
+/** A row's energy per price class as the screen and the paper write it; '' under Base. */
+export function texteClassesLigne(session) {
+  return textesClasses.value.get(session.cle) ?? ''
+}
+
+/** A sum's energy per class: "HP 14.80 kWh · HC 7.40 kWh"; '' under Base alone. */
+export function texteClasses(classes) {
+  return classes.some((c) => c.cle !== 'base')
+    ? classes
+        .map((c) => TEXTES.classeEnergie(TEXTES.nomsClasses[c.cle], c.energieTexte))
+        .join(TEXTES.separateurInfos)
+    : ''
+}
+
+/** The paper's note on ⚠️ rows costed at the highest price of their day, when one is. */
+export const notePrixMaximal = computed(() =>
+  avecClasses.value && sommes.value.total.prixMaximal > 0 ? TEXTES.notePrixMaximal : '',
+)
+
 export const coutPeriode = computed(() => coutDesSessions(sessionsRapport.value, couts.value))
 
-/** Under the dated list: how many sessions of the period no price of the list covers. */
+/** Under the dated list: how many sessions of the period no tariff of the list covers. */
 export const remarqueListe = computed(() => {
-  const premier = listePrix.value.tarifs[0]
+  const premier = listeTarifs.value.tarifs[0]
   const n = coutPeriode.value.sansPrix
   return premier && n > 0
     ? TEXTES.sessionsSansPrix(n, periodes.labelJourComplet(premier.depuis))
     : ''
+})
+
+/**
+ * The tariffs of the dated list the period used, as the paper lists them: each its lines (date,
+ * option, prices, off-peak hours, the white and red days used), the first followed by its sessions
+ * and energy.
+ */
+export const tarifsUtilises = computed(() => {
+  if (!avecListePrix.value) return []
+  const detail = new Map(coutPeriode.value.prixUtilises.map((u) => [u.depuis, u]))
+  return sommes.value.tarifsUtilises.map(({ tarif, lignes }) => {
+    const u = detail.get(tarif.depuis)
+    const base = tarif.prix.base
+    const premiere =
+      tarif.option === 'base'
+        ? textePrixUtilise({ depuis: tarif.depuis, prixTexte: texteArrondi(base, base.e) })
+        : lignes[0]
+    const suite = u ? TEXTES.detailPrixUtilise(u.sessions, texteArrondi(u.kwh, 2)) : ''
+    return { cle: tarif.depuis, lignes: [premiere + suite, ...lignes.slice(1)] }
+  })
 })
 
 // In whole cents (a BigInt): the sum of the counted rows' costs.
@@ -156,9 +282,14 @@ export const coutTotal = computed(() => coutPeriode.value.centimes)
 
 export const barres = computed(() => barresGraphique(sessions.value, filtre.value, etat.exclues))
 
-export const sousTotaux = computed(() =>
-  estBilan.value ? sousTotauxParMois(sessionsRapport.value, couts.value) : [],
-)
+export const sousTotaux = computed(() => {
+  if (!estBilan.value) return []
+  const classes = new Map(sommes.value.mois.map((m) => [m.mois, m.classes]))
+  return sousTotauxParMois(sessionsRapport.value, couts.value).map((l) => ({
+    ...l,
+    classes: classes.get(l.mois) ?? [],
+  }))
+})
 
 export const totalKwh = computed(() => rapport.totalKwh(sessionsRapport.value))
 
@@ -175,7 +306,13 @@ export const kilometrage = computed(() => rapport.lireKilometrage(etat.reglages)
 
 /** The dashboard's one line on what the paper will carry. */
 export const resumeReglages = computed(() =>
-  rapport.resumeReglages(etat.reglages, textePrixKwh.value, listePrix.value.tarifs),
+  rapport.resumeReglages(
+    etat.reglages,
+    textePrixKwh.value,
+    listeTarifs.value.tarifs.map((t) => ({
+      prixTexte: t.prix.base ? texteArrondi(t.prix.base, t.prix.base.e) : '',
+    })),
+  ),
 )
 
 /** Why the report cannot be printed now ('' when it can): a period that cannot be read, a wrong odometer. */

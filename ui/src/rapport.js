@@ -156,8 +156,9 @@ export function resumeReglages(reglages, prix, tarifs) {
     .filter((t) => t !== '')
   if (km.erreur) morceaux.push(TEXTES.kmACorriger)
   else if (km.debut !== null || km.fin !== null) morceaux.push(TEXTES.kmResume(km.debut, km.fin))
-  if (tarifs.length === 1) morceaux.push(TEXTES.resumePrixDate(tarifs[0].prixTexte))
-  else if (tarifs.length > 1) morceaux.push(TEXTES.resumePrixDates(tarifs.length))
+  if (tarifs.length === 1 && tarifs[0].prixTexte)
+    morceaux.push(TEXTES.resumePrixDate(tarifs[0].prixTexte))
+  else if (tarifs.length > 0) morceaux.push(TEXTES.resumePrixDates(tarifs.length))
   else if (prix) morceaux.push(TEXTES.resumePrix(prix))
   return morceaux.length > 0 ? morceaux.join(TEXTES.separateurInfos) : TEXTES.aucunReglage
 }

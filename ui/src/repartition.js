@@ -10,18 +10,7 @@
 // (coutsDesSessions) and a switch of period only adds them up (totaux).
 
 import { texteArrondi } from './argent.js'
-import {
-  ZERO_F,
-  ajouter as ajouterF,
-  arrondiF,
-  arrondisDeSomme,
-  arrondisDeSommes,
-  deDecimal,
-  foisF,
-  fraction,
-  nouvelleSomme,
-  plusF,
-} from './fraction.js'
+import { ZERO_F, arrondiF, arrondisDeSomme, deDecimal, foisF, fraction, plusF } from './fraction.js'
 import { minuteAbsolue } from './horloge.js'
 import {
   RANG_CLASSE,
@@ -199,19 +188,15 @@ function ajouter(total, cout) {
   }
   if (cout.prixMaximal) total.prixMaximal++
   total.centimes += cout.centimes
+  // The rows' shown energies (hundredths), so a sum is the sum of the figures printed above it.
   for (const c of cout.classes) {
-    let somme = total.parClasse.get(c.cle)
-    if (!somme) total.parClasse.set(c.cle, (somme = nouvelleSomme()))
-    ajouterF(somme, c.exacte)
+    total.parClasse.set(c.cle, (total.parClasse.get(c.cle) ?? 0n) + c.energie.n)
   }
 }
 
 function finir(total) {
   const cles = [...total.parClasse.keys()].sort((x, y) => RANG_CLASSE[x] - RANG_CLASSE[y])
-  const montres = arrondisDeSommes(
-    cles.map((cle) => total.parClasse.get(cle)),
-    2,
-  )
+  const montres = cles.map((cle) => total.parClasse.get(cle))
   return {
     sessions: total.sessions,
     sansPrix: total.sansPrix,
@@ -228,9 +213,9 @@ function finir(total) {
 /**
  * The sums of the counted sessions (the period's, left-out ones removed), from their costs
  * (coutsDesSessions): per month and in total, { sessions, sansPrix, prixMaximal, centimes, classes }
- * where `centimes` is the sum of the sessions' rounded costs and each class's `energie` the exact sum
- * of the sessions' energies in it, shown to the hundredth ({ n, e: 2 } and `energieTexte`, the
- * classes adding up to their rounded sum); and the tariffs
+ * where `centimes` is the sum of the sessions' rounded costs and each class's `energie` the sum of
+ * the sessions' shown energies in it ({ n, e: 2 } and `energieTexte`): every sum is the sum of the
+ * figures printed above it; and the tariffs
  * used with their sessions and the white and red days the energy was costed on, and the paper's
  * lines for each.
  */

@@ -273,11 +273,15 @@ export function tarifsDeLignes(texte) {
 
 /**
  * The tariffs a report is costed with: the dated list when there is one, otherwise the price field's
- * price (a number above 0) as a Base tariff that always applies; [] when there is no price at all.
+ * price (a decimal or a number above 0) as a Base tariff that always applies; [] when there is no price at all.
  */
 export function tarifsEffectifs(tarification) {
   if (tarification.tarifs?.length) return tarification.tarifs
   const p = tarification.prix
+  // The price field's reading (an exact decimal) or a number.
+  if (p && typeof p === 'object') {
+    return p.n > 0n ? [figer({ depuis: '0000-01-01', option: 'base', prix: { base: p } })] : []
+  }
   if (typeof p !== 'number' || !(p > 0)) return []
   const prix = decimal(p)
   return prix ? [figer({ depuis: '0000-01-01', option: 'base', prix: { base: prix } })] : []

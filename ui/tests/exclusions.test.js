@@ -9,7 +9,15 @@ vi.mock('../src/telechargement.js', async (original) => ({
   ...(await original()),
   telecharger: (contenu, nom) => fichiers.push({ contenu, nom }),
 }))
-vi.mock('../src/bridge.js', () => ({ invoke: () => new Promise(() => {}) }))
+// The window's commands never answer, except the one that attaches the report's files to its PDF.
+const jointures = []
+vi.mock('../src/bridge.js', () => ({
+  invoke: (nom, args) => {
+    if (nom !== 'plugin:rapport|joindre') return new Promise(() => {})
+    jointures.push(args)
+    return Promise.resolve(null)
+  },
+}))
 
 const {
   barres,
@@ -20,6 +28,7 @@ const {
   sessionsAffichees,
   sessionsExclues,
   sessionsRapport,
+  sommes,
   sousTotaux,
   texteCoutLigne,
   totalKwh,
@@ -57,9 +66,16 @@ beforeEach(async () => {
     periodeDu: '',
     periodeAu: '',
   })
-  Object.assign(etat.reglages, { kmDebut: '', kmFin: '', listePrixTexte: '' })
+  Object.assign(etat.reglages, {
+    kmDebut: '',
+    kmFin: '',
+    listePrixTexte: '',
+    tarifsSaisis: [],
+    repartitionMode: 'pleine-puissance',
+  })
   etat.exclues = new Set()
   fichiers.length = 0
+  jointures.length = 0
   await nextTick()
 })
 
@@ -204,5 +220,62 @@ describe('what keeps the report from being made', () => {
     etat.periodeAu = ''
     await nextTick()
     expect(refus.value).toBe('')
+  })
+})
+
+describe('a printed report carries its data', () => {
+  beforeEach(() => {
+    vi.stubGlobal('document', { title: 'Zelvo Zoza rapport' })
+    vi.stubGlobal('window', { print: vi.fn() })
+  })
+  afterEach(() => vi.unstubAllGlobals())
+
+  const HC = {
+    id: 1,
+    depuis: '1 janvier 2025',
+    option: 'heures-creuses',
+    prix: { hp: '0,2700', hc: '0.2068' },
+    plages: '22:00-06:00\n11:30-16:45',
+    blancs: '',
+    rouges: '',
+  }
+  it.each([
+    // filter, typed tariffs, split, left out, CSV's extra columns
+    [ANNEE, [], 'pleine-puissance', [], []],
+    // Every counted kWh flows before 22:00 at full power: only the peak class is used.
+    [ANNEE, [HC], 'pleine-puissance', [1], ['Énergie HP (kWh)']],
+    [FEVRIER, [HC], 'repartie', [], ['Énergie HP (kWh)', 'Énergie HC (kWh)']],
+    [ANNEE, [HC], 'repartie', [4], ['Énergie HP (kWh)']],
+  ])('%j under %j, split %s, leaving out %j', async (filtre, tarifs, mode, exclues, colonnes) => {
+    etat.reglages.tarifsSaisis = tarifs.map((t) => ({ ...t, prix: { ...t.prix } }))
+    etat.reglages.repartitionMode = mode
+    montrer(filtre, exclues)
+    await nextTick()
+    await imprimerRapport()
+    exporterCsv()
+    expect(window.print).toHaveBeenCalledTimes(1)
+    const [{ titre, fichiers: joints }] = jointures
+    expect(titre).toBe(document.title)
+    expect(joints.map((f) => [f.nom, f.type])).toEqual([
+      ['sessions.csv', 'text/csv'],
+      ['rapport.json', 'application/json'],
+    ])
+    // Byte for byte what "Exporter CSV" saves.
+    expect(joints[0].texte).toBe(fichiers[0].contenu)
+    const entete = joints[0].texte.slice(1).split('\r\n')[0].split(';')
+    expect(entete.filter((c) => c.startsWith('Énergie ') && c !== 'Énergie (kWh)')).toEqual(
+      colonnes,
+    )
+    // The data's totals are the paper's.
+    const donnees = JSON.parse(joints[1].texte)
+    const classes = (cs) => Object.fromEntries(cs.map((c) => [c.cle, c.energieTexte]))
+    expect([donnees.totaux.cout, donnees.totaux.energie, donnees.totaux.energieParClasse]).toEqual([
+      texteCentimes(coutTotal.value),
+      texteKwh(totalKwh.value),
+      classes(sommes.value.total.classes),
+    ])
+    expect((donnees.totaux.parMois ?? []).map((m) => [m.mois, m.cout])).toEqual(
+      sousTotaux.value.map((l) => [l.mois, l.coutTexte]),
+    )
   })
 })

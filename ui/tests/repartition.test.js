@@ -191,7 +191,7 @@ describe('costs once, sums on a switch', () => {
     ])
   })
 
-  it('adds the rounded costs and the exact energies per class, per month and in all', () => {
+  it('adds the rounded costs and the shown energies per class, per month and in all', () => {
     const t = totaux(sessions, couts)
     const vue = (x) => [
       x.sessions,
@@ -203,10 +203,11 @@ describe('costs once, sums on a switch', () => {
     expect(t.mois.map((m) => [m.mois, ...vue(m)])).toEqual([
       ['2025-01', 1, 1, 0, '0.00', ''],
       ['2025-02', 3, 0, 0, '14.60', '22.20 base + 14.80 hp + 29.60 hc'],
-      // 6.0545… + 6.0545… + 10 = 22.109… and 16.1454… × 2 = 32.290…: not the shown 6.05 + 6.05
-      ['2025-03', 3, 0, 1, '12.64', '22.11 hp + 32.29 hc'],
+      // The rows show 6.05 + 6.05 + 10.00 HP and 16.15 × 2 HC: the exact sums would round to
+      // 22.11 and 32.29, which the printed rows do not add up to.
+      ['2025-03', 3, 0, 1, '12.64', '22.10 hp + 32.30 hc'],
     ])
-    expect(vue(t.total)).toEqual([7, 1, 1, '27.24', '22.20 base + 36.91 hp + 61.89 hc'])
+    expect(vue(t.total)).toEqual([7, 1, 1, '27.24', '22.20 base + 36.90 hp + 61.90 hc'])
   })
 
   it('lists the tariffs used with their sessions', () => {

@@ -6,7 +6,9 @@ function installerFauxCanal() {
   const ecouteurs = []
   const faux = {
     appels: [], // { callId, name, args }
-    reponsesAuto: {}, // command name → { ok, payload }, answered as soon as called
+    // command name → { ok, payload }, answered as soon as called; the window takes the files a print
+    // attaches to its PDF without a word.
+    reponsesAuto: { 'plugin:rapport|joindre': { ok: true, payload: 'null' } },
     repondre(callId, ok, payload) {
       for (const f of ecouteurs) f(callId, ok, payload)
     },

@@ -1,0 +1,52 @@
+// The panel's typed settings and the settings of a file: a tariff as its typed fields, and the page's
+// settings as the file's object (reglages.js) and back.
+
+import { texteArrondi } from './argent.js'
+import { saisieDeTarif } from './tarification.js'
+
+let prochainId = 1
+
+/** An empty typed tariff of the Base option, with an id of its own for the panel's fields. */
+export function nouvelleSaisie() {
+  return {
+    id: prochainId++,
+    depuis: '',
+    option: 'base',
+    prix: {},
+    plages: '',
+    blancs: '',
+    rouges: '',
+  }
+}
+
+/**
+ * The page's settings (etat.reglages, its odometer read, its tariffs and split read) as the settings
+ * file holds them.
+ */
+export function reglagesDuPanneau(reglages, kilometrage, tarifs, repartition) {
+  return {
+    conducteur: reglages.conducteur,
+    vehicule: reglages.vehicule,
+    destinataire: reglages.destinataire,
+    kilometrageDebut: kilometrage.debut,
+    kilometrageFin: kilometrage.fin,
+    tarifs,
+    repartition,
+  }
+}
+
+/** The typed fields of the panel for settings read from a file. */
+export function panneauDeReglages(lus) {
+  const km = (v) => (v === null || v === undefined ? '' : String(v))
+  return {
+    conducteur: lus.conducteur,
+    vehicule: lus.vehicule,
+    destinataire: lus.destinataire,
+    kmDebut: km(lus.kilometrageDebut),
+    kmFin: km(lus.kilometrageFin),
+    listePrixTexte: '',
+    tarifsSaisis: lus.tarifs.map((t) => ({ id: prochainId++, ...saisieDeTarif(t) })),
+    repartitionMode: lus.repartition.mode,
+    puissanceTexte: texteArrondi(lus.repartition.puissance, lus.repartition.puissance.e),
+  }
+}
