@@ -18,9 +18,6 @@
 
 namespace zelvo {
 
-inline constexpr std::string_view TEXTE_ECHEC_LANCEMENT =
-    "Erreur lors du lancement de l'application";
-
 // Before the QApplication: the page's scheme, and the application's identity.
 void preparer_coquille();
 

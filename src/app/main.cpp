@@ -9,6 +9,7 @@
 #include "app_state.h"
 #include "application.h"
 #include "qt_central.h"
+#include "textes_fenetre.h"
 
 namespace {
 
