@@ -36,6 +36,9 @@ void preparer_coquille() {
     QCoreApplication::setApplicationName(identite::NOM_PRODUIT);
     QCoreApplication::setApplicationVersion(identite::VERSION);
     QGuiApplication::setDesktopFileName(identite::NOM_PRODUIT);
+    // Settings Qt reads or writes in the default format go to files, on every system: the run's
+    // folder can then hold them (the native format of Windows is the registry).
+    QSettings::setDefaultFormat(QSettings::IniFormat);
 }
 
 Resultat<std::unique_ptr<Application>> Application::demarrer(AppState& etat,
@@ -44,14 +47,12 @@ Resultat<std::unique_ptr<Application>> Application::demarrer(AppState& etat,
     std::unique_ptr<Application> app(new Application);
 
     // Qt's own dialogs keep their state (the file dialog's last folder and history) in the
-    // user's settings; they go to a folder of this run instead, removed when it ends. The files
-    // the page saves pass through it too.
-    app->reglages_qt_ = std::make_unique<QTemporaryDir>();
-    if (!app->reglages_qt_->isValid())
-        return echec(std::string(TEXTE_DOSSIER_TEMPORAIRE) +
-                     QDir::toNativeSeparators(QDir::tempPath()).toStdString());
+    // user's settings; they go to the run's folder instead, removed when it ends.
+    auto dossier = DossierLancement::creer(QDir::tempPath());
+    if (!dossier) return echec(dossier.error());
+    app->dossier_ = std::move(*dossier);
     for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope, app->reglages_qt_->path());
+        QSettings::setPath(format, QSettings::UserScope, app->dossier_->chemin());
 
     // Qt's own texts (the print dialog, its buttons and questions) in French, from Qt's
     // translations when they are installed; without them those dialogs stay in English.
@@ -86,7 +87,7 @@ Resultat<std::unique_ptr<Application>> Application::demarrer(AppState& etat,
     app->fenetre_ = std::make_unique<FenetrePrincipale>(
         app->configuration_.fenetre, *app->ouvreur_, *app->pont_,
         std::move(options.dialogue_impression), std::move(options.dialogue_enregistrement),
-        app->reglages_qt_->path());
+        app->dossier_->chemin());
     // A save or a print that fails says so in the page.
     QObject::connect(&app->fenetre_->impression(), &Impression::echouee, app->pont_.get(),
                      &Pont::failed);

@@ -2,13 +2,13 @@
 // bridge with its station thread, the compiled-in configuration, then the window "main".
 #pragma once
 
-#include <QTemporaryDir>
 #include <QTranslator>
 #include <memory>
 #include <string_view>
 
 #include "app_state.h"
 #include "configuration.h"
+#include "dossier_lancement.h"
 #include "fenetre.h"
 #include "fil_station.h"
 #include "impression.h"
@@ -18,7 +18,8 @@
 
 namespace zelvo {
 
-// Before the QApplication: the page's scheme, and the application's identity.
+// Before the QApplication: the page's scheme, the application's identity, and Qt's settings in
+// files (never the registry).
 void preparer_coquille();
 
 // The compiled-in page and configuration; done by demarrer, and by whoever reads them without it.
@@ -41,6 +42,10 @@ class Application {
     // Stops the station thread first (calls in flight get no answer), then the window.
     ~Application();
 
+    // Removes the run's folder with all it holds (the process ends without tearing the parts
+    // down, which would remove it too).
+    void effacer_dossier() { dossier_.reset(); }
+
     FenetrePrincipale& fenetre() { return *fenetre_; }
     FilStation& fil_station() { return *fil_; }
     Pont& pont() { return *pont_; }
@@ -49,7 +54,7 @@ class Application {
   private:
     Application() = default;
 
-    std::unique_ptr<QTemporaryDir> reglages_qt_;
+    std::unique_ptr<DossierLancement> dossier_;
     std::unique_ptr<QTranslator> traductions_qt_;
     std::unique_ptr<OuvreurLiens> ouvreur_;
     std::unique_ptr<Pont> pont_;
