@@ -5,7 +5,7 @@ import { invoke } from './bridge.js'
 import { etat, filtre, sessionsAffichees, tarification } from './etat.js'
 import { periodeFichier, periodeTitre } from './periodes.js'
 import { texteCsv } from './csv.js'
-import { nomFichierCsv, telecharger } from './telechargement.js'
+import { nomFichierCsv, partieDeNom, telecharger } from './telechargement.js'
 import { TEXTES } from './textes.js'
 
 // The bridge rejects with texts; anything else (a programming error) is still shown as text.
@@ -87,8 +87,9 @@ export async function imprimerRapport() {
   etat.dateEdition = new Date()
   await nextTick()
   const titreGarde = document.title
+  // Print dialogs offer the title as the file name: the station's name goes in as it does in the CSV's.
   document.title = TEXTES.titreRapport(
-    etat.borneConnectee?.nom || TEXTES.borneSansNom,
+    partieDeNom(etat.borneConnectee?.nom),
     periodeTitre(filtre.value),
   )
   window.print()
