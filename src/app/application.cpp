@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -11,6 +12,7 @@
 #include "identite.h"
 #include "operations_integrees.h"
 #include "schema_app.h"
+#include "textes_fenetre.h"
 
 // Resources compiled into this static library are registered by name (outside any namespace).
 static void enregistrer_ressources_compilees() {
@@ -34,6 +36,9 @@ void preparer_coquille() {
     QCoreApplication::setApplicationName(identite::NOM_PRODUIT);
     QCoreApplication::setApplicationVersion(identite::VERSION);
     QGuiApplication::setDesktopFileName(identite::NOM_PRODUIT);
+    // Settings Qt reads or writes in the default format go to files, on every system: the run's
+    // folder can then hold them (the native format of Windows is the registry).
+    QSettings::setDefaultFormat(QSettings::IniFormat);
 }
 
 Resultat<std::unique_ptr<Application>> Application::demarrer(AppState& etat,
@@ -42,12 +47,12 @@ Resultat<std::unique_ptr<Application>> Application::demarrer(AppState& etat,
     std::unique_ptr<Application> app(new Application);
 
     // Qt's own dialogs keep their state (the file dialog's last folder and history) in the
-    // user's settings; they go to a folder of this run instead, removed when it ends.
-    app->reglages_qt_ = std::make_unique<QTemporaryDir>();
-    if (app->reglages_qt_->isValid()) {
-        for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
-            QSettings::setPath(format, QSettings::UserScope, app->reglages_qt_->path());
-    }
+    // user's settings; they go to the run's folder instead, removed when it ends.
+    auto dossier = DossierLancement::creer(QDir::tempPath());
+    if (!dossier) return echec(dossier.error());
+    app->dossier_ = std::move(*dossier);
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, app->dossier_->chemin());
 
     // Qt's own texts (the print dialog, its buttons and questions) in French, from Qt's
     // translations when they are installed; without them those dialogs stay in English.
@@ -81,7 +86,13 @@ Resultat<std::unique_ptr<Application>> Application::demarrer(AppState& etat,
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/config/icone-32.png")));
     app->fenetre_ = std::make_unique<FenetrePrincipale>(
         app->configuration_.fenetre, *app->ouvreur_, *app->pont_,
-        std::move(options.dialogue_impression), std::move(options.dialogue_enregistrement));
+        std::move(options.dialogue_impression), std::move(options.dialogue_enregistrement),
+        app->dossier_->chemin());
+    // A save or a print that fails says so in the page.
+    QObject::connect(&app->fenetre_->impression(), &Impression::echouee, app->pont_.get(),
+                     &Pont::failed);
+    QObject::connect(&app->fenetre_->telechargements(), &Telechargements::echoue, app->pont_.get(),
+                     &Pont::failed);
     app->pont_->definir_integrees(
         [ctx = ContexteIntegre{app->fenetre_.get(), app->ouvreur_.get(),
                                app->configuration_.permissions, &app->fenetre_->impression(),

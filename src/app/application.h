@@ -2,13 +2,13 @@
 // bridge with its station thread, the compiled-in configuration, then the window "main".
 #pragma once
 
-#include <QTemporaryDir>
 #include <QTranslator>
 #include <memory>
 #include <string_view>
 
 #include "app_state.h"
 #include "configuration.h"
+#include "dossier_lancement.h"
 #include "fenetre.h"
 #include "fil_station.h"
 #include "impression.h"
@@ -19,10 +19,8 @@
 
 namespace zelvo {
 
-inline constexpr std::string_view TEXTE_ECHEC_LANCEMENT =
-    "Erreur lors du lancement de l'application";
-
-// Before the QApplication: the page's scheme, and the application's identity.
+// Before the QApplication: the page's scheme, the application's identity, and Qt's settings in
+// files (never the registry).
 void preparer_coquille();
 
 // The compiled-in page and configuration; done by demarrer, and by whoever reads them without it.
@@ -46,6 +44,10 @@ class Application {
     // Stops the station thread first (calls in flight get no answer), then the window.
     ~Application();
 
+    // Removes the run's folder with all it holds (the process ends without tearing the parts
+    // down, which would remove it too).
+    void effacer_dossier() { dossier_.reset(); }
+
     FenetrePrincipale& fenetre() { return *fenetre_; }
     FilStation& fil_station() { return *fil_; }
     Pont& pont() { return *pont_; }
@@ -54,7 +56,7 @@ class Application {
   private:
     Application() = default;
 
-    std::unique_ptr<QTemporaryDir> reglages_qt_;
+    std::unique_ptr<DossierLancement> dossier_;
     std::unique_ptr<QTranslator> traductions_qt_;
     std::unique_ptr<OuvreurLiens> ouvreur_;
     std::unique_ptr<Pont> pont_;

@@ -32,7 +32,8 @@ QWebEngineScript script_canal() {
 FenetrePrincipale::FenetrePrincipale(const ConfigurationFenetre& configuration,
                                      OuvreurLiens& ouvreur, QObject& pont,
                                      Impression::Dialogue dialogue_impression,
-                                     Telechargements::Dialogue dialogue_enregistrement)
+                                     Telechargements::Dialogue dialogue_enregistrement,
+                                     const QString& dossier_prive)
     // A profile without a storage name is off the record: no cache, cookie or storage file.
     : profil_(new QWebEngineProfile(this)), vue_(new QWebEngineView(this)) {
     setObjectName(QString::fromStdString(configuration.libelle));
@@ -55,8 +56,9 @@ FenetrePrincipale::FenetrePrincipale(const ConfigurationFenetre& configuration,
     vue_->setPage(page_);
     if (!configuration.raccourcis_zoom) new GardeZoom(*vue_);
     impression_ = new Impression(*vue_, std::move(dialogue_impression));
-    telechargements_ = new Telechargements(*profil_, *page_, adresse.adjusted(QUrl::RemovePath),
-                                           *this, std::move(dialogue_enregistrement));
+    telechargements_ =
+        new Telechargements(*profil_, *page_, adresse.adjusted(QUrl::RemovePath), *this,
+                            std::move(dialogue_enregistrement), dossier_prive);
     setCentralWidget(vue_);
     page_->load(adresse);
 }

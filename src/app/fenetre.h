@@ -18,7 +18,8 @@ class FenetrePrincipale : public QMainWindow {
   public:
     FenetrePrincipale(const ConfigurationFenetre& configuration, OuvreurLiens& ouvreur,
                       QObject& pont, Impression::Dialogue dialogue_impression,
-                      Telechargements::Dialogue dialogue_enregistrement);
+                      Telechargements::Dialogue dialogue_enregistrement,
+                      const QString& dossier_prive);
     ~FenetrePrincipale() override;
 
     QWebEngineView& vue() { return *vue_; }

@@ -1,14 +1,16 @@
 #include "impression.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QPrintDialog>
-#include <QSaveFile>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QtDebug>
 #include <utility>
 
+#include "ecriture.h"
 #include "pagination.h"
+#include "textes_fenetre.h"
 
 namespace zelvo {
 
@@ -25,7 +27,12 @@ Impression::Impression(QWebEngineView& vue, Dialogue dialogue)
         const QString titre = vue_.page()->title();
         QTimer::singleShot(0, this, [this, titre] { imprimer(titre); });
     });
-    connect(&vue_, &QWebEngineView::printFinished, this, [this](bool ok) { finir(ok); });
+    connect(&vue_, &QWebEngineView::printFinished, this, [this](bool ok) {
+        if (ok)
+            finir(true);
+        else
+            echouer(texte_qt(TEXTE_IMPRESSION_RATEE));
+    });
 }
 
 void Impression::imprimer(const QString& titre) {
@@ -60,22 +67,23 @@ void Impression::imprimer(const QString& titre) {
 
 void Impression::ecrire_pdf(const QByteArray& pdf, const QString& chemin, double marge_bas,
                             const QPageRanges& gardees, const DonneesRapport* donnees) {
+    const QString nom = QFileInfo(chemin).fileName();
     if (pdf.isEmpty()) {
-        finir(false);
+        echouer(texte_fichier_non_enregistre(nom, RAISON_PDF));
         return;
     }
     auto numerote = numeroter_pages(pdf, marge_bas, gardees, donnees);
     if (!numerote) {
-        qWarning().noquote() << QString::fromStdString(numerote.error());
-        finir(false);
+        const bool hors_document = numerote.error() == RAISON_AUCUNE_PAGE;
+        if (!hors_document) qWarning().noquote() << QString::fromStdString(numerote.error());
+        echouer(texte_fichier_non_enregistre(nom, hors_document ? RAISON_AUCUNE_PAGE : RAISON_PDF));
         return;
     }
-    // Written whole or not at all: the file appears under its name only once complete.
-    QSaveFile fichier(chemin);
-    const bool ecrit = fichier.open(QIODevice::WriteOnly) &&
-                       fichier.write(*numerote) == numerote->size() && fichier.commit();
-    if (!ecrit) qWarning().noquote() << chemin << fichier.errorString();
-    finir(ecrit);
+    if (const auto raison = ecrire_entier(chemin, *numerote)) {
+        echouer(texte_fichier_non_enregistre(nom, *raison));
+        return;
+    }
+    finir(true);
 }
 
 void Impression::finir(bool imprimee) {
@@ -84,6 +92,12 @@ void Impression::finir(bool imprimee) {
     std::shared_ptr<QPrinter> fini(imprimante_.release());
     QTimer::singleShot(0, this, [fini] {});
     emit terminee(imprimee);
+}
+
+void Impression::echouer(const QString& texte) {
+    if (!imprimante_) return;
+    emit echouee(texte);
+    finir(false);
 }
 
 }  // namespace zelvo

@@ -1,6 +1,7 @@
 // Printing the page: window.print() opens the system print dialog (with print to file / PDF),
 // and the page is printed with its print styles. The document title at the moment of the
-// request names the job. A PDF file carries the page numbers at the foot of every page.
+// request names the job. A PDF file carries the page numbers at the foot of every page. A job
+// that fails says why.
 #pragma once
 
 #include <QByteArray>
@@ -39,6 +40,8 @@ class Impression : public QObject {
   signals:
     // One job has ended: printed (true), or failed or cancelled (false).
     void terminee(bool imprimee);
+    // It failed: the French text that says which and why (before terminee).
+    void echouee(const QString& texte);
 
   private:
     void imprimer(const QString& titre);
@@ -46,6 +49,7 @@ class Impression : public QObject {
     void ecrire_pdf(const QByteArray& pdf, const QString& chemin, double marge_bas,
                     const QPageRanges& gardees, const DonneesRapport* donnees);
     void finir(bool imprimee);
+    void echouer(const QString& texte);
 
     QWebEngineView& vue_;
     Dialogue dialogue_;

@@ -8,7 +8,9 @@
 
 #include "app_state.h"
 #include "application.h"
+#include "arret_signal.h"
 #include "qt_central.h"
+#include "textes_fenetre.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ int main(int, char* argv[]) {
     int nb_arguments = 1;
     char* arguments[] = {argv[0], nullptr};
     QApplication coquille(nb_arguments, arguments);
+    // Asked to end by a signal, the application leaves as a closed window does (step 7).
+    zelvo::ArretSurSignal arret;
 
     // 3 to 6. The link-opening component, the command bridge, the compiled-in configuration and
     //    the window "main".
@@ -52,14 +56,17 @@ int main(int, char* argv[]) {
     if (!application) echec_lancement(application.error());
     qInstallMessageHandler(messages_qt);
 
-    // 7. The event loop, until the window is closed.
-    const int statut = QApplication::exec();
+    // 7. The event loop, until the window is closed or a signal asks the process to end.
+    const int statut = arret.signal_recu() != 0 ? EXIT_SUCCESS : QApplication::exec();
 
     // Closing the window ends the process here. Commands still in flight are dropped without an
     // answer, and the station held in the slot gets no disconnection: tearing the parts down
     // would destroy the Bluetooth objects, which disconnect the station as they go. The system
-    // releases the connection and the page's processes with this one.
+    // releases the connection and the page's processes with this one. Only what the run kept on
+    // disk is removed first, since nothing else would remove it.
+    (*application)->effacer_dossier();
     std::fflush(stdout);
     std::fflush(stderr);
+    if (arret.signal_recu() != 0) arret.finir_par_le_signal();
     std::_Exit(statut);
 }

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "textes_fenetre.h"
+
 namespace zelvo {
 
 namespace {
@@ -140,7 +142,7 @@ Resultat<QByteArray> numeroter_pages(const QByteArray& pdf, double marge_bas,
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (!gardees.contains(static_cast<int>(i) + 1)) aide.removePage(pages[i]);
         }
-        if (aide.getAllPages().empty()) return echec("aucune page demandée dans le document");
+        if (aide.getAllPages().empty()) return echec(std::string(RAISON_AUCUNE_PAGE));
     }
 
     if (donnees) joindre_donnees(document, *donnees);

@@ -25,8 +25,9 @@ QString numero_de_page(int page, int pages);
 
 // `pdf` holds every page of the document. Each page gets its number centred in its bottom margin
 // (`marge_bas`, in points, at least MARGE_BAS_MINIMALE); then only the pages of `gardees` are kept
-// (all when it is empty), numbered as in the whole document. With `donnees`, the document also
-// carries the report's title and files (joindre_donnees).
+// (all when it is empty), numbered as in the whole document. When `gardees` holds none of its
+// pages, the error is RAISON_AUCUNE_PAGE. With `donnees`, the document also carries the report's
+// title and files (joindre_donnees).
 Resultat<QByteArray> numeroter_pages(const QByteArray& pdf, double marge_bas,
                                      const QPageRanges& gardees,
                                      const DonneesRapport* donnees = nullptr);

@@ -32,6 +32,9 @@ class Pont : public QObject {
   signals:
     // ok: `payload` is the result's compact JSON text; otherwise the failure text as is.
     void answered(int callId, bool ok, const QString& payload);
+    // Something the window did for the page on its own failed (a file not saved, a print that
+    // did not go through): the French text to show.
+    void failed(const QString& message);
 
   private:
     void recevoir(int callId, const std::string& nom, std::variant<Json, Octets> charge);

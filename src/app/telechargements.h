@@ -1,26 +1,23 @@
 // Files the page saves: it hands one to the window as a download (a Blob and a link with the
 // download attribute, for the CSV export and the settings file). The window asks where to save it
-// with a save dialog, then lets the engine write it there, or cancels it. Only the application's
-// own page may save a file this way.
+// with a save dialog, lets the engine write it into the run's own folder, then puts it whole at the
+// chosen path; a save that fails says why. Only the application's own page may save a file this way.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 namespace zelvo {
-
-inline constexpr std::string_view TITRE_ENREGISTREMENT = "Enregistrer le fichier CSV";
-inline constexpr std::string_view FILTRE_ENREGISTREMENT = "CSV (*.csv)";
-inline constexpr std::string_view TITRE_ENREGISTREMENT_REGLAGES = "Enregistrer les réglages";
-inline constexpr std::string_view FILTRE_ENREGISTREMENT_REGLAGES = "Réglages (*.json)";
 
 // What the save dialog shows for the page's file `nom`: settings (.json) or the CSV export.
 struct FormatEnregistrement {
@@ -37,6 +34,9 @@ bool telechargement_admis(const QUrl& adresse, const QUrl& origine);
 // else home, whichever exists.
 QString chemin_propose(const QString& nom);
 
+// Why the engine could not write a download (one of the RAISON_ texts).
+std::string_view raison_interruption(QWebEngineDownloadRequest::DownloadInterruptReason raison);
+
 class Telechargements : public QObject {
     Q_OBJECT
 
@@ -48,20 +48,27 @@ class Telechargements : public QObject {
     // French.
     static std::optional<QString> dialogue_systeme(const QString& propose, QWidget* parent);
 
+    // The engine writes downloads into `dossier_prive`, a folder of the run.
     Telechargements(QWebEngineProfile& profil, QWebEnginePage& page, QUrl origine, QWidget& fenetre,
-                    Dialogue dialogue);
+                    Dialogue dialogue, QString dossier_prive);
 
   signals:
     // A download the dialog accepted has ended: the file written whole at `chemin` (true), or not.
     void termine(const QString& chemin, bool enregistre);
+    // It was not written: the French text that names the file and says why (before termine).
+    void echoue(const QString& texte);
 
   private:
     void demande(QWebEngineDownloadRequest* requete);
+    // The engine is done with `requete`, written (or not) into `copie`.
+    void fini(const QWebEngineDownloadRequest& requete, const QString& copie,
+              const QString& chemin);
 
     QWebEnginePage& page_;
     QUrl origine_;
     QWidget& fenetre_;
     Dialogue dialogue_;
+    QString dossier_prive_;
 };
 
 }  // namespace zelvo

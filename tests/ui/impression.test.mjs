@@ -255,4 +255,27 @@ describe('printed report', () => {
     await page.waitForFunction(() => document.title === 'Zelvo Zoza rapport')
     assert.deepEqual(await page.evaluate(() => window.__titres), ['Rapport - Garage - mars 2025', 'Rapport - Garage - Complet'])
   })
+
+  it('names the document with the station name made fit for a file name, as the CSV file is named', async () => {
+    const mars = historique([{ index: 0, debut: '2025-03-02 10:00:00', fin: '2025-03-02 11:00:00', energie: 10.0 }])
+    for (const [nom, titre] of [
+      ['Garage/Box 2', 'Rapport - Garage_Box 2 - mars 2025'],
+      ['../../etc', 'Rapport - _.._etc - mars 2025'],
+      ['.cache', 'Rapport - cache - mars 2025'],
+      ['C:\\borne*?', 'Rapport - C__borne__ - mars 2025'],
+      ['  ', 'Rapport - Borne - mars 2025'],
+    ]) {
+      const autre = await navigateur.ouvrir()
+      await connecter(autre, [{ ...GARAGE, nom }], { cmd_version: { valeur: VERSIONS }, cmd_statut: { valeur: STATUT_EN_CHARGE }, cmd_historique: { valeur: mars } })
+      await autre.locator('.history-item').waitFor()
+      await autre.evaluate(() => {
+        window.__titres = []
+        window.print = () => window.__titres.push(document.title)
+      })
+      await autre.click('.btn-export')
+      await autre.waitForFunction(() => window.__titres.length === 1)
+      assert.deepEqual(await autre.evaluate(() => window.__titres), [titre], nom)
+      await autre.close()
+    }
+  })
 })

@@ -168,7 +168,7 @@ describe('dated tariffs and the split of the energy', () => {
     await page.click('.btn-export')
     await page.waitForFunction(() => window.__faux.appels.some((a) => a.name === 'plugin:rapport|joindre'))
     const [{ args }] = (await appels(page)).filter((a) => a.name === 'plugin:rapport|joindre')
-    assert.equal(args.titre, 'Rapport - Garage - novembre 2025')
+    assert.equal(args.titre, 'Rapport de charge — Garage — novembre 2025')
     assert.deepEqual(args.fichiers.map((f) => [f.nom, f.type]), [['sessions.csv', 'text/csv'], ['rapport.json', 'application/json']])
     const [telechargement] = await Promise.all([page.waitForEvent('download'), page.click('.btn-csv')])
     assert.equal(args.fichiers[0].texte, readFileSync(await telechargement.path(), 'utf8'))

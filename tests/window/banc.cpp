@@ -28,6 +28,10 @@ QString js_texte(const QString& texte) {
     return QString::fromUtf8(tableau.mid(1, tableau.size() - 2));
 }
 
+QString toast_erreur(const char* texte) {
+    return QStringLiteral("⚠️ ") + QString::fromUtf8(texte);
+}
+
 namespace {
 std::unique_ptr<Banc> banc;
 }
@@ -118,6 +122,11 @@ Reponse Banc::appeler(const QString& nom, const QString& args) {
         return {false, "(pas de réponse)"};
     }
     return *r;
+}
+
+QString Banc::toast() {
+    return js(QStringLiteral("document.querySelector('.toast')?.textContent.trim() ?? ''"))
+        .toString();
 }
 
 }  // namespace zelvo::essai

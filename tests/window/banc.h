@@ -34,6 +34,9 @@ bool attendre(const std::function<bool()>& condition, std::chrono::milliseconds 
 // A JavaScript string literal for `texte`.
 QString js_texte(const QString& texte);
 
+// The page's error toast for `texte` (UTF-8), as the user reads it.
+QString toast_erreur(const char* texte);
+
 struct Reponse {
     bool ok = false;
     std::string texte;  // ok: JSON.stringify of the resolved value; else the rejection text
@@ -64,6 +67,9 @@ class Banc {
     std::optional<Reponse> reponse(int appel);
     // lancer() and wait for the answer.
     Reponse appeler(const QString& nom, const QString& args = {});
+
+    // The error toast the page shows, empty when none.
+    QString toast();
 
     // Addresses handed to the system's handler.
     std::vector<QUrl> ouvertes;

@@ -1,6 +1,7 @@
 // A file the page saves (a Blob behind a link with the download attribute, as the CSV export
 // does) goes through the save dialog to the chosen path, byte for byte; a cancelled dialog
-// writes nothing, and a download from anywhere else never reaches the dialog.
+// writes nothing, a save that fails says why in the page and leaves nothing, and a download from
+// anywhere else never reaches the dialog.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,8 +9,10 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "banc.h"
+#include "systeme_fichiers.h"
 
 namespace zelvo::essai {
 namespace {
@@ -121,6 +124,58 @@ TEST(Enregistrement, UnDialogueAnnuleNEcritRien) {
     EXPECT_EQ(fin.at(0).at(0).toString(), chemin);
     EXPECT_EQ(contenu_du_dossier(dossier), QStringList{QStringLiteral("suivant.csv")});
     EXPECT_FALSE(QFile::exists(chemin_propose(NOM)));
+}
+
+// The disk is full, the folder takes no file, or the chosen folder is not one: the page's toast
+// gives the file and the reason, and the folder is left as it was (no partial file).
+TEST(Enregistrement, UnEnregistrementRateLeDitEtNeLaisseRien) {
+    Banc& banc = Banc::instance();
+    PetitSysteme plein(PetitSysteme::Genre::plein);
+    PetitSysteme lecture_seule(PetitSysteme::Genre::lecture_seule);
+    for (const PetitSysteme* s : {&plein, &lecture_seule}) {
+        if (!s->monte()) GTEST_SKIP() << "no small file system here: " << s->erreur().toStdString();
+        ASSERT_TRUE(s->erreur().isEmpty()) << s->erreur().toStdString();
+    }
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    {
+        QFile fichier(dossier.filePath(QStringLiteral("un-fichier")));
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    }
+    // Larger than any room left, whatever the engine writes first.
+    const QString gros = CONTENU.repeated(2000);
+    const struct {
+        const char* cas;
+        QString chemin;
+        std::function<QStringList()> contenu;  // what the folder holds, before and after
+        const char* toast;
+    } cas[] = {
+        {"a full disk", plein.chemin(QStringLiteral("plein.csv")), [&] { return plein.contenu(); },
+         "Le fichier « plein.csv » n'a pas été enregistré : le disque est plein."},
+        {"a read-only folder", lecture_seule.chemin(QStringLiteral("refuse.csv")),
+         [&] { return lecture_seule.contenu(); },
+         "Le fichier « refuse.csv » n'a pas été enregistré : le dossier choisi refuse "
+         "l'écriture."},
+        {"a folder that is a file", dossier.filePath(QStringLiteral("un-fichier/dedans.csv")),
+         [&] { return contenu_du_dossier(dossier); },
+         "Le fichier « dedans.csv » n'a pas été enregistré : le dossier choisi n'existe pas."},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        const QStringList avant = c.contenu();
+        banc.enregistrement = [&](const QString&, QWidget*) {
+            return std::optional<QString>(c.chemin);
+        };
+        QSignalSpy fin(&banc.fenetre().telechargements(), &Telechargements::termine);
+        banc.js(cliquer_blob(gros, QStringLiteral("sessions.csv")));
+        ASSERT_TRUE(attendre([&] { return fin.count() == 1; }));
+        banc.enregistrement = [](const QString&, QWidget*) { return std::optional<QString>(); };
+
+        EXPECT_FALSE(fin.at(0).at(1).toBool());
+        EXPECT_TRUE(attendre([&] { return banc.toast() == toast_erreur(c.toast); }, 5s))
+            << banc.toast().toStdString();
+        EXPECT_EQ(c.contenu(), avant);
+    }
 }
 
 // Only the application's page saves files: a download of another origin is refused before any

@@ -126,6 +126,26 @@ TEST(Impression, LaPageSImprimeAvecSesStylesEtSonTitre) {
         << "screen-only content was printed";
 }
 
+// A printer that cannot take the job: the page says the print did not go through.
+TEST(Impression, UneImpressionQuiEchoueLeDit) {
+    Banc& banc = Banc::instance();
+    banc.dialogue = [&](QPrinter& imprimante, QWidget*) {
+        // A file printer without a file: nothing can be printed on it.
+        imprimante.setOutputFormat(QPrinter::PdfFormat);
+        imprimante.setOutputFileName(QString());
+        return true;
+    };
+    QSignalSpy fin(&banc.fenetre().impression(), &Impression::terminee);
+    banc.js(IMPRIMER);
+    ASSERT_TRUE(attendre([&] { return fin.count() == 1; }, 60s));
+    banc.dialogue = [](QPrinter&, QWidget*) { return false; };
+
+    EXPECT_FALSE(fin.at(0).at(0).toBool());
+    EXPECT_TRUE(
+        attendre([&] { return banc.toast() == toast_erreur("L'impression n'a pas abouti."); }, 5s))
+        << banc.toast().toStdString();
+}
+
 // The real dialog of the system opens, for the job named by the page; cancelling prints nothing.
 TEST(Impression, WindowPrintOuvreLeDialogueDuSysteme) {
     Banc& banc = Banc::instance();

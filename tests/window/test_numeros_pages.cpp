@@ -8,9 +8,11 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "banc.h"
 #include "pagination.h"
+#include "systeme_fichiers.h"
 
 namespace zelvo::essai {
 namespace {
@@ -209,23 +211,65 @@ TEST(NumerosDePage, LeContenuLaissePlaceAuNumero) {
     }
 }
 
-// A file that cannot be written is a failed print, and nothing is left at its place.
-TEST(NumerosDePage, UnFichierImpossibleAEcrireEstUneImpressionRatee) {
+// A file that cannot be written, or a page range the document does not have, is a failed print:
+// the page's toast names the file and the reason, and the folder is left as it was.
+TEST(NumerosDePage, UneImpressionRateeLeDitEtNeLaisseRien) {
     Banc& banc = Banc::instance();
+    PetitSysteme plein(PetitSysteme::Genre::plein);
+    PetitSysteme lecture_seule(PetitSysteme::Genre::lecture_seule);
+    for (const PetitSysteme* s : {&plein, &lecture_seule}) {
+        if (!s->monte()) GTEST_SKIP() << "no small file system here: " << s->erreur().toStdString();
+        ASSERT_TRUE(s->erreur().isEmpty()) << s->erreur().toStdString();
+    }
     QTemporaryDir dossier;
     ASSERT_TRUE(dossier.isValid());
-    const QString absent = dossier.filePath(QStringLiteral("absent/rapport.pdf"));
-    const QString repertoire = dossier.filePath(QStringLiteral("un-dossier.pdf"));
-    ASSERT_TRUE(QDir().mkpath(repertoire));
-    for (const QString& pdf : {absent, repertoire}) {
-        SCOPED_TRACE(pdf.toStdString());
-        const Travail travail = imprimer(banc, pdf, 0, 0);
+    ASSERT_TRUE(QDir().mkpath(dossier.filePath(QStringLiteral("un-dossier.pdf"))));
+    {
+        QFile fichier(dossier.filePath(QStringLiteral("un-fichier")));
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    }
+    const auto dans_le_dossier = [&] {
+        return QDir(dossier.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    };
+    const struct {
+        const char* cas;
+        QString pdf;
+        int de, a;
+        std::function<QStringList()> contenu;  // what the folder holds, before and after
+        const char* toast;
+    } cas[] = {
+        {"a folder that does not exist", dossier.filePath(QStringLiteral("absent/rapport.pdf")), 0,
+         0, dans_le_dossier,
+         "Le fichier « rapport.pdf » n'a pas été enregistré : le dossier choisi n'existe pas."},
+        {"a folder of that name", dossier.filePath(QStringLiteral("un-dossier.pdf")), 0, 0,
+         dans_le_dossier,
+         "Le fichier « un-dossier.pdf » n'a pas été enregistré : un dossier porte déjà ce nom."},
+        {"a folder that is a file", dossier.filePath(QStringLiteral("un-fichier/dedans.pdf")), 0, 0,
+         dans_le_dossier,
+         "Le fichier « dedans.pdf » n'a pas été enregistré : le dossier choisi n'existe pas."},
+        {"a full disk", plein.chemin(QStringLiteral("plein.pdf")), 0, 0,
+         [&] { return plein.contenu(); },
+         "Le fichier « plein.pdf » n'a pas été enregistré : le disque est plein."},
+        {"a read-only folder", lecture_seule.chemin(QStringLiteral("refuse.pdf")), 0, 0,
+         [&] { return lecture_seule.contenu(); },
+         "Le fichier « refuse.pdf » n'a pas été enregistré : le dossier choisi refuse "
+         "l'écriture."},
+        {"pages after the last one", dossier.filePath(QStringLiteral("pages.pdf")), 5, 7,
+         dans_le_dossier,
+         "Le fichier « pages.pdf » n'a pas été enregistré : aucune page à imprimer dans cette "
+         "plage."},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        const QStringList avant = c.contenu();
+        const Travail travail = imprimer(banc, c.pdf, c.de, c.a);
         ASSERT_TRUE(travail.termine);
         EXPECT_FALSE(travail.imprime);
+        EXPECT_TRUE(attendre([&] { return banc.toast() == toast_erreur(c.toast); }, 5s))
+            << banc.toast().toStdString();
+        EXPECT_EQ(c.contenu(), avant);
     }
-    EXPECT_FALSE(QFile::exists(absent));
-    EXPECT_EQ(QDir(dossier.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("un-dossier.pdf")});
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ import {
 } from './etat.js'
 import { periodeFichier, periodeTitre } from './periodes.js'
 import { texteCsv } from './csv.js'
-import { nomFichierCsv, telecharger } from './telechargement.js'
+import { nomFichierCsv, partieDeNom, telecharger } from './telechargement.js'
 import { lireFichierReglages, texteFichierReglages } from './reglages.js'
 import { lireReglagesDuRapport, texteRapportJson } from './donneesRapport.js'
 import { clesUtilisees } from './repartition.js'
@@ -180,16 +180,16 @@ export async function imprimerRapport() {
   etat.dateEdition = new Date()
   await nextTick()
   const titreGarde = document.title
-  const titre = TEXTES.titreRapport(
-    etat.borneConnectee?.nom || TEXTES.borneSansNom,
-    periodeTitre(filtre.value),
-  )
+  const nom = etat.borneConnectee?.nom || TEXTES.borneSansNom
+  const periode = periodeTitre(filtre.value)
+  // Print dialogs offer the title as the file name: the station's name goes in as it does in the CSV's.
+  const titre = TEXTES.titreRapport(partieDeNom(etat.borneConnectee?.nom), periode)
   document.title = titre
   // A report saved as PDF carries its data: the window attaches these files to it. Without them the
   // paper is still printed.
   try {
     await joindre({
-      titre,
+      titre: TEXTES.titreDocumentPdf(nom, periode),
       fichiers: [
         { nom: 'sessions.csv', type: 'text/csv', texte: texteCsvAffiche() },
         { nom: 'rapport.json', type: 'application/json', texte: texteRapportAffiche() },

@@ -1,6 +1,7 @@
 // The page's way to the application's commands. The window publishes one object, "bridge", over Qt's
 // QWebChannel (its qwebchannel.js is injected before this script runs). A call goes out with a number of
-// its own; the answer comes back later on the bridge's "answered" signal carrying the same number.
+// its own; the answer comes back later on the bridge's "answered" signal carrying the same number. What
+// the window fails to do on its own (save a file, print) comes on its "failed" signal.
 //
 // Besides the station's commands, the window has built-in operations (src/app/operations_integrees.h):
 // - invoke('plugin:rapport|joindre', { titre, fichiers: [{ nom, type, texte }] }) → null, right before
@@ -15,6 +16,11 @@ import { TEXTES } from './textes.js'
 let pont = null // Promise of the published object, made on first use
 let dernierAppel = 0
 const enAttente = new Map() // call number → { resolve, reject }
+const ecouteursEchecs = []
+
+function echecFenetre(texte) {
+  for (const ecouteur of ecouteursEchecs) ecouteur(String(texte))
+}
 
 function recevoir(callId, ok, payload) {
   const appel = enAttente.get(Number(callId))
@@ -46,6 +52,7 @@ function ouvrirPont() {
         return
       }
       bridge.answered.connect(recevoir)
+      bridge.failed?.connect(echecFenetre)
       resolve(bridge)
     })
   })
@@ -102,4 +109,14 @@ export async function invoke(name, args = {}, options) {
       reject(String(erreur?.message ?? erreur))
     }
   })
+}
+
+/**
+ * Calls `ecouteur` with the French text of each failure the window reports on its own (a file not saved, a
+ * print that did not go through). Opens the channel now, so that none is missed.
+ */
+export function ecouterEchecs(ecouteur) {
+  ecouteursEchecs.push(ecouteur)
+  // Outside the application there is no channel, and nothing to report; invoke says so when called.
+  objetPont().catch(() => {})
 }

@@ -1,9 +1,15 @@
 import { createApp } from 'vue'
 import './style.css'
 import App from './App.vue'
-import { invoke } from './bridge.js'
+import { ecouterEchecs, invoke } from './bridge.js'
+import { etat } from './etat.js'
 
 // End-to-end scripts call the application's commands through the page.
 window.invoke = invoke
+
+// A save or a print the window could not finish is shown in the toast, with its reason.
+ecouterEchecs((texte) => {
+  etat.messageErreur = texte
+})
 
 createApp(App).mount('#app')

@@ -100,6 +100,8 @@ export const TEXTES = Object.freeze({
 
   // Document title while printing
   titreRapport: (nom, periode) => `Rapport - ${nom} - ${periode}`,
+  // The title a saved PDF report carries in its metadata.
+  titreDocumentPdf: (nom, periode) => `Rapport de charge — ${nom} — ${periode}`,
   borneSansNom: 'Borne',
   periodeComplete: 'Complet',
 

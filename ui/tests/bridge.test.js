@@ -10,6 +10,9 @@ function installerCanal() {
     invokeBytes: (callId, name, base64) => bridge.appels.push({ callId, name, base64 }),
     answered: { connect: (f) => ecouteurs.push(f) },
     repondre: (callId, ok, payload) => ecouteurs.forEach((f) => f(callId, ok, payload)),
+    ecouteursEchecs: [],
+    failed: { connect: (f) => bridge.ecouteursEchecs.push(f) },
+    echouer: (texte) => bridge.ecouteursEchecs.forEach((f) => f(texte)),
   }
   const canal = { creations: 0, bridge }
   globalThis.qt = { webChannelTransport: {} }
@@ -88,6 +91,33 @@ describe('invoke over the web channel', () => {
     canal.bridge.repondre(999, true, '"autre"')
     canal.bridge.repondre(canal.bridge.appels[0].callId, true, '[]')
     await expect(appel).resolves.toEqual([])
+  })
+})
+
+describe("the window's own failures", () => {
+  it('reach every listener, with the channel opened as soon as one listens', async () => {
+    const canal = installerCanal()
+    const { ecouterEchecs, invoke } = await chargerPont()
+    const recus = []
+    ecouterEchecs((texte) => recus.push(['a', texte]))
+    ecouterEchecs((texte) => recus.push(['b', texte]))
+    await vi.waitFor(() => expect(canal.bridge.ecouteursEchecs).toHaveLength(1))
+    const texte = "Le fichier « a.csv » n'a pas été enregistré : le disque est plein."
+    canal.bridge.echouer(texte)
+    expect(recus).toEqual([
+      ['a', texte],
+      ['b', texte],
+    ])
+    // Calls go through the same channel.
+    invoke('cmd_statut')
+    await attendreAppels(canal.bridge, 1)
+    expect(canal.creations).toBe(1)
+  })
+
+  it('are not listened for outside the application, where calls still say why they fail', async () => {
+    const { ecouterEchecs, invoke } = await chargerPont()
+    ecouterEchecs(() => {})
+    await expect(invoke('cmd_scanner')).rejects.toMatch(/^Application indisponible/)
   })
 })
 

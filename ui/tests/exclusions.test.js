@@ -255,7 +255,10 @@ describe('a printed report carries its data', () => {
     exporterCsv()
     expect(window.print).toHaveBeenCalledTimes(1)
     const [{ titre, fichiers: joints }] = jointures
-    expect(titre).toBe(document.title)
+    // The PDF's own title names the report; the print job's, offered as a file name, is the short one.
+    expect(titre).toBe(
+      document.title.replace(/^Rapport - (.*) - (.*)$/, 'Rapport de charge — $1 — $2'),
+    )
     expect(joints.map((f) => [f.nom, f.type])).toEqual([
       ['sessions.csv', 'text/csv'],
       ['rapport.json', 'application/json'],

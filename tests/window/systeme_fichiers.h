@@ -1,0 +1,38 @@
+// Small file systems for the tests of saving and printing: a full one and a read-only one, each a
+// tmpfs mounted on a folder of its own for the test's duration. Mounting needs the right to mount
+// (the tests run as root); without it the test says so and is skipped.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace zelvo::essai {
+
+class PetitSysteme {
+  public:
+    enum class Genre {
+        plein,          // not one byte free
+        lecture_seule,  // refuses every write, whoever asks (also root)
+    };
+
+    explicit PetitSysteme(Genre genre);
+    ~PetitSysteme();
+    PetitSysteme(const PetitSysteme&) = delete;
+    PetitSysteme& operator=(const PetitSysteme&) = delete;
+
+    bool monte() const { return monte_; }
+    // Why it could not be mounted.
+    const QString& erreur() const { return erreur_; }
+
+    QString chemin(const QString& nom) const;
+    // What the file system holds, hidden files included.
+    QStringList contenu() const;
+
+  private:
+    QTemporaryDir point_;
+    bool monte_ = false;
+    QString erreur_;
+};
+
+}  // namespace zelvo::essai
