@@ -1,7 +1,8 @@
 // Files the page saves: it hands one to the window as a download (a Blob and a link with the
 // download attribute, for the CSV export and the settings file). The window asks where to save it
-// with a save dialog, lets the engine write it into the run's own folder, then puts it whole at the
-// chosen path; a save that fails says why. Only the application's own page may save a file this way.
+// with a save dialog, lets the engine write it into the run's own folder, then puts it whole at
+// the chosen path; a save that fails says why. Only the application's own page may save a file
+// this way.
 #pragma once
 
 #include <QObject>

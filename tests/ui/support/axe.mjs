@@ -23,7 +23,12 @@ export async function analyser(page, admis = []) {
         (e === document.scrollingElement || /auto|scroll/.test(getComputedStyle(e).overflowY))
       // Only the content area scrolls: a second one (the document stretched by something placed out
       // of it) would leave part of the page unjudged.
-      const zones = [...new Set([document.scrollingElement, ...document.querySelectorAll('*')])].filter(defile)
+      // An open modal dialog is all the user can reach: its own scrolling area is the one stepped through.
+      const modal = document.querySelector('dialog[open]')
+      const candidates = modal
+        ? [...modal.querySelectorAll('*')]
+        : [document.scrollingElement, ...document.querySelectorAll('*')]
+      const zones = [...new Set(candidates)].filter(defile)
       if (zones.length > 1)
         throw new Error(`more than one scrolling area: ${zones.map((e) => e.tagName + '.' + e.className).join(', ')}`)
       const zone = zones[0]
