@@ -6,7 +6,7 @@ import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync } from 'node:
 import { join } from 'node:path'
 import { execFileSync } from 'node:child_process'
 import {
-  RACINE, accepterImpression, attendre, capturer, demarrerApplication, demarrerStations,
+  RACINE, accepterImpression, accepterOuverture, attendre, capturer, demarrerApplication, demarrerStations,
   demarrerXvfb, dialogueImpression, dossierTemporaire, accepterEnregistrement, fenetres, pdfsDans, texteDuPdf,
 } from './pilote.mjs'
 
@@ -48,40 +48,88 @@ try {
   await image()
   photo('3-tableau-de-bord.png')
 
-  etape('Historique complet, prix au format français, conducteur et véhicule saisis')
-  await page.evaluer(`document.querySelector('.filter-pills button').click()`)
-  await page.evaluer(`(() => {
+  etape('Réglages du rapport : conducteur, véhicule, tarif heures creuses à deux plages')
+  await page.evaluer(`(async () => {
     const saisir = (selecteur, texte) => {
       const i = document.querySelector(selecteur)
       i.value = texte
       i.dispatchEvent(new Event('input', { bubbles: true }))
+      i.dispatchEvent(new Event('change', { bubbles: true }))
     }
     saisir('#prix', '0,2516')
+    document.querySelector('.btn-reglages').click()
     saisir('#champ-conducteur', 'Jeanne Martin')
     saisir('#champ-vehicule', 'AB-123-CD')
-    document.querySelector('.section-header').scrollIntoView()
+    saisir('#champ-destinataire', 'Société Exemple')
+    document.getElementById('tarif-ajouter').click()
+    await new Promise((r) => setTimeout(r, 100))
+    const id = [...document.querySelectorAll('[id^="tarif-"][id$="-depuis"]')].pop().id.replace(/-depuis$/, '')
+    saisir('#' + id + '-depuis', '1er janvier 2024')
+    saisir('#' + id + '-option', 'heures-creuses')
+    await new Promise((r) => setTimeout(r, 100))
+    saisir('#' + id + '-prix-hp', '0,2700')
+    saisir('#' + id + '-prix-hc', '0,2068')
+    saisir('#' + id + '-plages', '22:00-06:00\n11:30-16:45 du 1 avril au 31 octobre')
   })()`)
+  await page.attendre(`document.querySelector('.h-classes') !== null`, 'l\'énergie par classe')
+  await image()
+  photo('4-reglages.png')
+
+  etape('Enregistrer les réglages, puis les rouvrir')
+  const reglages = join(sortie, 'reglages-rapport.json')
+  rmSync(reglages, { force: true })
+  await page.evaluer(`document.getElementById('reglages-enregistrer').click()`)
+  await accepterEnregistrement(xvfb.display, app.proc.pid, reglages, 'Enregistrer les réglages')
+  await attendre(() => existsSync(reglages) && readFileSync(reglages).length > 0, 'le fichier de réglages', 30000)
+  await page.evaluer(`(() => {
+    const i = document.getElementById('champ-conducteur')
+    i.value = ''
+    i.dispatchEvent(new Event('input', { bubbles: true }))
+    setTimeout(() => document.getElementById('reglages-ouvrir').click(), 0)
+  })()`)
+  await accepterOuverture(xvfb.display, app.proc.pid, reglages)
+  await page.attendre(`document.getElementById('champ-conducteur').value === 'Jeanne Martin'`, 'les réglages rouverts')
+  await page.evaluer(`document.querySelector('dialog[open]').close()`)
+
+  etape('Une session d\'un autre véhicule laissée hors du rapport')
+  await page.evaluer(`document.querySelector('.btn-exclure').click()`)
   await page.attendre(`document.querySelector('.h-cout')?.textContent.endsWith(' €')`, 'les coûts par session')
   await image()
-  photo('4-prix-conducteur-vehicule.png')
+  photo('5-session-exclue.png')
 
   etape('Rapport PDF (dialogue d\'impression accepté)')
   await page.evaluer(`setTimeout(() => document.querySelector('.btn-export').click(), 0)`)
   const dialogue = await attendre(() => dialogueImpression(xvfb.display, app.proc.pid, TITRE), 'le dialogue')
-  capturer(xvfb.display, dialogue.id, join(sortie, '5-dialogue-impression.png'))
+  capturer(xvfb.display, dialogue.id, join(sortie, '6-dialogue-impression.png'))
   await accepterImpression(xvfb.display, app.proc.pid, TITRE)
   const pdf = await attendre(() => pdfsDans(dossier)[0], 'le PDF', 60000)
   await attendre(() => { try { return texteDuPdf(pdf).includes('CONSOMMATION') } catch { return false } }, 'le PDF écrit')
   copyFileSync(pdf, join(sortie, 'rapport.pdf'))
   execFileSync('pdftoppm', ['-png', '-r', '80', pdf, join(sortie, 'rapport-page')])
+  // The PDF carries the sessions (CSV) and the report's data (JSON): poppler lists and extracts them.
+  console.log(execFileSync('pdfdetach', ['-list', pdf]).toString().trim())
+  execFileSync('pdfdetach', ['-saveall', '-o', sortie, pdf])
+
+  etape('Le rapport PDF rouvert comme réglages')
+  await page.evaluer(`(() => {
+    const i = document.getElementById('champ-conducteur')
+    i.value = ''
+    i.dispatchEvent(new Event('input', { bubbles: true }))
+    setTimeout(() => document.getElementById('reglages-ouvrir').click(), 0)
+  })()`)
+  await accepterOuverture(xvfb.display, app.proc.pid, join(sortie, 'rapport.pdf'))
+  await page.attendre(`document.getElementById('champ-conducteur').value === 'Jeanne Martin'`, 'les réglages du PDF')
 
   etape('L\'année 2025 : graphique, détail par mois, rapport imprimé')
   await page.evaluer(`(() => { const s = document.querySelector('.period-year');
     s.value = '2025'; s.dispatchEvent(new Event('change')) })()`)
+  // The chart is folded on screen: open it for the picture.
+  await page.evaluer(`(() => { const b = document.querySelector('.chart-toggle')
+    if (b && b.getAttribute('aria-expanded') !== 'true') b.click() })()`)
   await page.attendre(`document.querySelectorAll('.chart-bar').length === 12`, 'le graphique de l\'année')
   await page.evaluer(`document.querySelector('.period-chooser').scrollIntoView()`)
   await image()
-  photo('6-annee.png')
+  photo('7-annee.png')
   const imprimes = new Set(pdfsDans(dossier))
   await page.evaluer(`setTimeout(() => document.querySelector('.btn-export').click(), 0)`)
   await accepterImpression(xvfb.display, app.proc.pid, TITRE)
@@ -97,13 +145,13 @@ try {
   await accepterEnregistrement(xvfb.display, app.proc.pid, csv)
   await attendre(() => existsSync(csv) && readFileSync(csv).length > 0, 'le fichier CSV', 30000)
   await image()
-  photo('7-csv-enregistre.png')
+  photo('8-csv-enregistre.png')
 
   etape('Quitter la session')
   await page.evaluer(`document.querySelector('.btn-logout').click()`)
   await page.attendre(`document.querySelector('.view-scan') !== null && document.getAnimations().length === 0`, 'le sélecteur')
   await image()
-  photo('8-retour.png')
+  photo('9-retour.png')
 } finally {
   await app?.arreter()
   await xvfb.arreter()

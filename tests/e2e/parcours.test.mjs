@@ -3,12 +3,12 @@
 // station that stops answering, and leaving the session.
 import { after, before, describe, test } from 'node:test'
 import assert from 'node:assert/strict'
-import { existsSync, mkdirSync, copyFileSync } from 'node:fs'
+import { existsSync, mkdirSync, copyFileSync, readFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { execFileSync } from 'node:child_process'
 import {
-  RACINE, accepterImpression, attendre, capturer, demarrerApplication, demarrerStations,
-  demarrerXvfb, dossierTemporaire, fenetres, pdfsDans, texteDuPdf,
+  RACINE, accepterEnregistrement, accepterImpression, accepterOuverture, attendre, capturer,
+  demarrerApplication, demarrerStations, demarrerXvfb, dossierTemporaire, fenetres, pdfsDans, texteDuPdf,
 } from './pilote.mjs'
 
 const BINAIRE = process.env.ZELVO_APPLICATION
@@ -142,6 +142,51 @@ describe('the application against simulated stations', { timeout: 240000 }, () =
     assert.match(uneLigne, /⚠️ ?Horloge de la borne incorrecte : le début de ces sessions n'est pas daté de façon fiable ; elles sont classées dans le mois estimé\./)
     copyFileSync(pdf, join(SORTIE, 'rapport.pdf'))
     execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', pdf, join(SORTIE, 'rapport-page')])
+  })
+
+  test('the saved PDF carries the CSV export and the report\'s data, and opens again as settings', async () => {
+    const pdf = join(SORTIE, 'rapport.pdf')
+    // Read by tools that are not the application's: poppler lists and extracts, qpdf checks.
+    const liste = execFileSync('pdfdetach', ['-list', pdf]).toString()
+    assert.match(liste, /^2 embedded files/m)
+    assert.match(liste, /sessions\.csv/)
+    assert.match(liste, /rapport\.json/)
+    execFileSync('qpdf', ['--check', pdf])
+    const extraits = join(dossier, 'extraits')
+    mkdirSync(extraits, { recursive: true })
+    execFileSync('pdfdetach', ['-saveall', '-o', extraits, pdf])
+
+    // The same view exported through "Exporter CSV" and its save dialog: byte for byte the embedded one.
+    const exporte = join(dossier, 'export-mars.csv')
+    await page.evaluer(`document.querySelector('.btn-csv').click()`)
+    await accepterEnregistrement(xvfb.display, app.proc.pid, exporte)
+    await attendre(() => existsSync(exporte) && readFileSync(exporte).length > 0, 'le CSV exporté')
+    assert.deepEqual(readFileSync(join(extraits, 'sessions.csv')), readFileSync(exporte))
+
+    // The JSON's totals are the paper's.
+    const rapport = JSON.parse(readFileSync(join(extraits, 'rapport.json'), 'utf8'))
+    const texte = texteDuPdf(pdf).replace(/\s+/g, ' ')
+    assert.equal(rapport.format, 'zelvo-zoza-rapport')
+    assert.ok(texte.includes(`${rapport.totaux.energie} kWh`), `${rapport.totaux.energie} kWh on paper`)
+    assert.ok(texte.includes(`${rapport.totaux.cout} €`), `${rapport.totaux.cout} € on paper`)
+    assert.equal(rapport.reglages.conducteur, 'Jeanne Martin')
+    const info = execFileSync('pdfinfo', [pdf]).toString()
+    assert.match(info, /^Title:\s+Rapport de charge — Zelvo DALVEK-01 — mars 2025$/m)
+
+    // "Ouvrir des réglages…" on that PDF fills the fields again.
+    await page.evaluer(`(() => {
+      for (const id of ['champ-conducteur', 'champ-vehicule']) {
+        const i = document.getElementById(id)
+        i.value = ''
+        i.dispatchEvent(new Event('input', { bubbles: true }))
+      }
+      document.querySelector('.btn-reglages').click()
+      setTimeout(() => document.getElementById('reglages-ouvrir').click(), 0)
+    })()`)
+    await accepterOuverture(xvfb.display, app.proc.pid, pdf)
+    await page.attendre(`document.getElementById('champ-conducteur').value === 'Jeanne Martin'
+      && document.getElementById('champ-vehicule').value === 'AB-123-CD'`, 'les réglages du rapport')
+    await page.evaluer(`document.querySelector('dialog[open]')?.close()`)
   })
 
   test('a year report, printed: the period in its title, subtotals per month, the chart', async () => {

@@ -208,17 +208,28 @@ export async function accepterImpression(display, pid, titreFenetre) {
   return dialogue
 }
 
-// The save dialog of a file the page saves (Qt's own, titled "Enregistrer le fichier CSV"): types
-// the full path into its file name field and presses Enter.
-export async function accepterEnregistrement(display, pid, chemin) {
-  const dialogue = await attendre(() => fenetres(display, pid).find((f) => f.nom === 'Enregistrer le fichier CSV'),
-    'la fenêtre d\'enregistrement', 30000)
+// A file dialog of Qt's own (not the desktop's) found by its title: types the full path into its
+// file name field and presses Enter.
+async function saisirDansDialogue(display, pid, titre, chemin) {
+  const dialogue = await attendre(() => fenetres(display, pid).find((f) => f.nom === titre),
+    `la fenêtre « ${titre} »`, 30000)
   const env = { ...process.env, DISPLAY: display }
   execFileSync('xdotool', ['windowfocus', '--sync', dialogue.id], { env })
   execFileSync('xdotool', ['key', '--clearmodifiers', 'ctrl+a'], { env })
   execFileSync('xdotool', ['type', '--clearmodifiers', '--delay', '10', chemin], { env })
   execFileSync('xdotool', ['key', '--clearmodifiers', 'Return'], { env })
   return dialogue
+}
+
+// The save dialog of a file the page saves: "Enregistrer le fichier CSV", or for the report's
+// settings "Enregistrer les réglages".
+export function accepterEnregistrement(display, pid, chemin, titre = 'Enregistrer le fichier CSV') {
+  return saisirDansDialogue(display, pid, titre, chemin)
+}
+
+// The dialog of "Ouvrir des réglages…": a settings file or a report PDF.
+export function accepterOuverture(display, pid, chemin) {
+  return saisirDansDialogue(display, pid, 'Ouvrir des réglages', chemin)
 }
 
 export function pdfsDans(dossier) {
