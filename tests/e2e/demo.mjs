@@ -69,7 +69,7 @@ try {
     await new Promise((r) => setTimeout(r, 100))
     saisir('#' + id + '-prix-hp', '0,2700')
     saisir('#' + id + '-prix-hc', '0,2068')
-    saisir('#' + id + '-plages', '22:00-06:00\n11:30-16:45 du 1 avril au 31 octobre')
+    saisir('#' + id + '-plages', '22:00-06:00\\n11:30-16:45 du 1 avril au 31 octobre')
   })()`)
   await page.attendre(`document.querySelector('.h-classes') !== null`, 'l\'énergie par classe')
   await image()
