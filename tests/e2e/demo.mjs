@@ -21,6 +21,18 @@ const image = async () => {
   await new Promise((r) => setTimeout(r, 300))
 }
 
+// "Ouvrir des réglages…" on a file, the driver's field emptied first: it is filled again from the file.
+const rouvrirReglages = async (chemin) => {
+  await app.cdp.evaluer(`(() => {
+    const i = document.getElementById('champ-conducteur')
+    i.value = ''
+    i.dispatchEvent(new Event('input', { bubbles: true }))
+    setTimeout(() => document.getElementById('reglages-ouvrir').click(), 0)
+  })()`)
+  await accepterOuverture(xvfb.display, app.proc.pid, chemin)
+  await app.cdp.attendre(`document.getElementById('champ-conducteur').value === 'Jeanne Martin'`, 'les réglages rouverts')
+}
+
 const stations = await demarrerStations(join(RACINE, 'tests/e2e/demo.json'), dossier)
 const xvfb = await demarrerXvfb()
 let app
@@ -81,14 +93,7 @@ try {
   await page.evaluer(`document.getElementById('reglages-enregistrer').click()`)
   await accepterEnregistrement(xvfb.display, app.proc.pid, reglages, 'Enregistrer les réglages')
   await attendre(() => existsSync(reglages) && readFileSync(reglages).length > 0, 'le fichier de réglages', 30000)
-  await page.evaluer(`(() => {
-    const i = document.getElementById('champ-conducteur')
-    i.value = ''
-    i.dispatchEvent(new Event('input', { bubbles: true }))
-    setTimeout(() => document.getElementById('reglages-ouvrir').click(), 0)
-  })()`)
-  await accepterOuverture(xvfb.display, app.proc.pid, reglages)
-  await page.attendre(`document.getElementById('champ-conducteur').value === 'Jeanne Martin'`, 'les réglages rouverts')
+  await rouvrirReglages(reglages)
   await page.evaluer(`document.querySelector('dialog[open]').close()`)
 
   etape('Une session d\'un autre véhicule laissée hors du rapport')
@@ -111,14 +116,7 @@ try {
   execFileSync('pdfdetach', ['-saveall', '-o', sortie, pdf])
 
   etape('Le rapport PDF rouvert comme réglages')
-  await page.evaluer(`(() => {
-    const i = document.getElementById('champ-conducteur')
-    i.value = ''
-    i.dispatchEvent(new Event('input', { bubbles: true }))
-    setTimeout(() => document.getElementById('reglages-ouvrir').click(), 0)
-  })()`)
-  await accepterOuverture(xvfb.display, app.proc.pid, join(sortie, 'rapport.pdf'))
-  await page.attendre(`document.getElementById('champ-conducteur').value === 'Jeanne Martin'`, 'les réglages du PDF')
+  await rouvrirReglages(join(sortie, 'rapport.pdf'))
 
   etape('L\'année 2025 : graphique, détail par mois, rapport imprimé')
   await page.evaluer(`(() => { const s = document.querySelector('.period-year');

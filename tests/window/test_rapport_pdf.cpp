@@ -172,11 +172,11 @@ TEST(RapportPdf, LePdfEnregistrePorteSesDonneesEtSOuvreCommeReglages) {
         ASSERT_TRUE(piece.is_object()) << document["attachments"].dump();
         // The associated file is the embedded file of that name.
         EXPECT_EQ(catalogue["/AF"][i], piece["filespec"]);
-        Json& specification = objet(piece["filespec"])["value"];
-        EXPECT_EQ(specification["/Type"], "/Filespec");
-        EXPECT_EQ(specification["/AFRelationship"], "/Data");
-        EXPECT_EQ(specification["/UF"], std::string("u:") + pieces[i].nom);
-        EXPECT_TRUE(specification["/Desc"].get<std::string>().starts_with("u:"));
+        Json& filespec = objet(piece["filespec"])["value"];
+        EXPECT_EQ(filespec["/Type"], "/Filespec");
+        EXPECT_EQ(filespec["/AFRelationship"], "/Data");
+        EXPECT_EQ(filespec["/UF"], std::string("u:") + pieces[i].nom);
+        EXPECT_TRUE(filespec["/Desc"].get<std::string>().starts_with("u:"));
         Json& flux = objet(piece["preferredcontents"])["stream"]["dict"];
         EXPECT_EQ(flux["/Type"], "/EmbeddedFile");
         EXPECT_EQ(flux["/Subtype"], pieces[i].type);
