@@ -44,7 +44,7 @@ async function un_tour(xvfb) {
     const page = app.cdp
     await page.attendre(`document.querySelector('.btn-main') !== null`, 'la page')
     await page.evaluer(`document.querySelector('.btn-main').click()`)
-    await page.attendre(`!document.querySelector('.btn-main').disabled && document.querySelectorAll('.borne-card').length > 0`,
+    await page.attendre(`document.querySelector('.btn-main').getAttribute('aria-busy') !== 'true' && document.querySelectorAll('.borne-card').length > 0`,
       'les cartes', 30000)
     const tableau = await page.evaluer(CLIC_CARTE)
     await page.evaluer(`document.querySelector('.filter-pills button').click()`)

@@ -39,9 +39,9 @@ describe('the installed application', { timeout: 180000 }, () => {
 
   test('lists the stations, then shows the dashboard of one', async () => {
     await page.evaluer(`document.querySelector('.btn-main').click()`)
-    await page.attendre(`!document.querySelector('.btn-main').disabled && document.querySelectorAll('.borne-card').length > 0`,
+    await page.attendre(`document.querySelector('.btn-main').getAttribute('aria-busy') !== 'true' && document.querySelectorAll('.borne-card').length > 0`,
       'les cartes des bornes', 30000)
-    const cartes = await page.evaluer(`[...document.querySelectorAll('.borne-card h3')].map((h) => h.textContent)`)
+    const cartes = await page.evaluer(`[...document.querySelectorAll('.borne-card .borne-nom')].map((n) => n.textContent)`)
     assert.ok(cartes.includes(servi[DALVEK].name), cartes.join(', '))
 
     await page.evaluer(`[...document.querySelectorAll('.borne-card')].find((c) => c.textContent.includes('${DALVEK}')).click()`)
