@@ -21,7 +21,14 @@ async function imprimer(page, nom) {
   const papier = {
     pdf: uneLigne(execFileSync('pdftotext', ['-layout', fichier, '-'], { encoding: 'utf8' })),
     prix: await textes(page, '.print-prices p'),
-    classes: await textes(page, '.print-classes'),
+    // The total's table of classes, a row a line, its cells joined by " | ".
+    classes: await page.$$eval('.print-classes tr', (lignes) =>
+      lignes.map((l) => [...l.cells].map((c) => c.textContent.trim()).join(' | ')),
+    ),
+    // The monthly subtotals, likewise, a month's classes one a line.
+    mois: await page.$$eval('.print-subtotals tbody tr', (lignes) =>
+      lignes.map((l) => [...l.cells].map((c) => c.innerText.trim().replace(/\n+/g, ' / ')).join(' | ')),
+    ),
   }
   await page.emulateMedia({ media: 'screen' })
   return papier
@@ -109,8 +116,14 @@ describe('dated tariffs and the split of the energy', () => {
       LIGNE_HC,
       "Répartition supposée de l'énergie : la borne n'enregistrant que le début, la fin et l'énergie des sessions, chaque session est comptée à pleine puissance (7.4 kW) dès le branchement jusqu'à ce que son énergie soit délivrée, ou répartie uniformément sur toute sa durée si elle est trop courte pour cela.",
     ])
-    // The total's classes are the sums of the rows' figures.
-    assert.deepEqual(papier.classes, ['Énergie par classe (kWh) : HP 22.20 kWh · HC 7.40 kWh'])
+    // The total's classes are the sums of the rows' figures (5.53 € is 4.00 HP + 1.53 HC, the midday
+    // session 2.00 HP), and add up to the totals.
+    assert.deepEqual(papier.classes, [
+      'Classe | Énergie (kWh) | Coût (€)',
+      'HP | 22.20 | 6.00',
+      'HC | 7.40 | 1.53',
+      'Total | 29.60 | 7.53',
+    ])
     for (const attendu of ['HP 14.80 kWh · HC 7.40 kWh', '7.53 €', 'Heures creuses']) {
       assert.ok(papier.pdf.includes(attendu), attendu)
     }
@@ -201,6 +214,25 @@ describe('dated tariffs and the split of the energy', () => {
     const papier = await imprimer(page, 'rapport-tempo')
     assert.ok(papier.prix.includes('Jours rouges : 14 janvier 2026'), papier.prix.join('\n'))
     assert.ok(!papier.prix.some((l) => l.startsWith('Jours blancs')), 'no white day was used')
+    // November under the off-peak tariff, January under Tempo: each month's classes add up to its
+    // cost, each class's total to the months' figures, the classes to the total.
+    await page.fill('.period-du', '2025-11-01')
+    await page.fill('.period-au', '2026-01-31')
+    const bilan = await imprimer(page, 'rapport-deux-tarifs')
+    assert.deepEqual(bilan.mois, [
+      'Novembre 2025 | 2 | 29.60 | 7.53 | HP : 22.20 kWh, 6.00 € / HC : 7.40 kWh, 1.53 €',
+      'Janvier 2026 | 1 | 14.80 | 6.39 | Rouge HP : 7.40 kWh, 5.22 € / Rouge HC : 7.40 kWh, 1.17 €',
+    ])
+    assert.deepEqual(bilan.classes, [
+      'Classe | Énergie (kWh) | Coût (€)',
+      'HP | 22.20 | 6.00',
+      'HC | 7.40 | 1.53',
+      'Rouge HP | 7.40 | 5.22',
+      'Rouge HC | 7.40 | 1.17',
+      'Total | 44.40 | 13.92',
+    ])
+    assert.ok(bilan.pdf.includes('13.92 €'), bilan.pdf)
+    await page.click('.filter-pills button:text-is("janvier 2026")')
     const [telechargement] = await Promise.all([page.waitForEvent('download'), page.click('.btn-csv')])
     const [entete, ligne] = readFileSync(await telechargement.path(), 'utf8').slice(1).split('\r\n')
     const champs = Object.fromEntries(entete.split(';').map((c, i) => [c, ligne.split(';')[i]]))

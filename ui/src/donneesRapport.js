@@ -59,6 +59,9 @@ const texteExact = (d) => texteArrondi(d, d.e)
 
 const parClasse = (classes) => Object.fromEntries(classes.map((c) => [c.cle, c.energieTexte]))
 
+const coutParClasse = (classes) =>
+  Object.fromEntries(classes.map((c) => [c.cle, texteCentimes(c.centimes)]))
+
 function objetPeriode(filtre) {
   const nom = sousTitrePeriode(filtre)
   switch (filtre.modeFiltre) {
@@ -85,6 +88,7 @@ function objetSession(s, cout) {
     minutes: typeof s.minutes === 'number' ? Math.max(0, s.minutes) : null,
     energie: texteEnergie(s.energie),
     energieParClasse: parClasse(cout.classes),
+    coutParClasse: coutParClasse(cout.classes),
     joursTempo: cout.joursTempo.map(({ jour, couleur }) => ({ jour, couleur })),
     prixMaximal: cout.prixMaximal,
     cout: cout.centimes === null ? null : texteCentimes(cout.centimes),
@@ -100,6 +104,7 @@ function objetSomme(sessions, calcul, chiffre) {
     sessions: calcul.sessions,
     energie: texteArrondi(somme(sessions.map((s) => s.energie)), 2),
     energieParClasse: parClasse(calcul.classes),
+    coutParClasse: chiffre ? coutParClasse(calcul.classes) : {},
     cout: chiffre ? texteCentimes(calcul.centimes) : null,
     sansPrix: calcul.sansPrix,
     prixMaximal: calcul.prixMaximal,

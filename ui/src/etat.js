@@ -232,15 +232,6 @@ export function texteClassesLigne(session) {
   return textesClasses.value.get(session.cle) ?? ''
 }
 
-/** A sum's energy per class: "HP 14.80 kWh · HC 7.40 kWh"; '' under Base alone. */
-export function texteClasses(classes) {
-  return classes.some((c) => c.cle !== 'base')
-    ? classes
-        .map((c) => TEXTES.classeEnergie(TEXTES.nomsClasses[c.cle], c.energieTexte))
-        .join(TEXTES.separateurInfos)
-    : ''
-}
-
 /** The paper's note on ⚠️ rows costed at the highest price of their day, when one is. */
 export const notePrixMaximal = computed(() =>
   avecClasses.value && sommes.value.total.prixMaximal > 0 ? TEXTES.notePrixMaximal : '',

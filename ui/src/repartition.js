@@ -9,7 +9,7 @@
 // Costs depend on the history and the settings only: they are computed once for every session
 // (coutsDesSessions) and a switch of period only adds them up (totaux).
 
-import { texteArrondi } from './argent.js'
+import { texteArrondi, texteCentimes } from './argent.js'
 import { ZERO_F, arrondiF, arrondisDeSomme, deDecimal, foisF, fraction, plusF } from './fraction.js'
 import { minuteAbsolue } from './horloge.js'
 import {
@@ -106,11 +106,12 @@ const SANS_PRIX = Object.freeze({
 /**
  * One session's cost under the dated tariffs (tariffs in force by the session's filing day) and a
  * split ({ mode, puissance }). Gives a frozen
- *   { tarif, centimes, classes: [{ cle, classe, couleur?, exacte, energie, energieTexte, prix }],
+ *   { tarif, centimes, classes: [{ cle, classe, couleur?, exacte, energie, energieTexte, prix, centimes }],
  *     prixMaximal, joursTempo: [{ jour, couleur }] }
  * `centimes` is a BigInt (rounded once); per class, `exacte` is the exact energy (a fraction),
  * `energie` the shown one ({ n, e: 2 }, the classes' shown energies adding up to the session's
- * energy to the hundredth) and `prix` the decimal €/kWh. A session filed before the first tariff has
+ * energy to the hundredth), `prix` the decimal €/kWh and `centimes` the class's share of the session's
+ * rounded cost (the exact costs of the classes rounded to the cent so that they add up to it). A session filed before the first tariff has
  * `tarif` null, `centimes` null and no class. A session whose start or duration is not known (⚠️)
  * is costed whole at the highest price of its filing day, with `prixMaximal` true. A session of no
  * whole minute (or one whose end the station wrote before its start) is costed in the class of the
@@ -136,17 +137,20 @@ export function coutSession(session, tarifs, repartition = REPARTITION_DEFAUT) {
   const Ef = deDecimal(E)
   const exactes = cles.map((cle) => foisF(Ef, parts.get(cle).poids))
   const montres = arrondisDeSomme(exactes, 2)
-  let cout = ZERO_F
+  const coutsExacts = cles.map((cle, i) => foisF(exactes[i], deDecimal(tarif.prix[cle])))
+  const cout = coutsExacts.reduce(plusF, ZERO_F)
+  // The session's rounded cost shared out to the cent between its classes, so that the classes' costs
+  // add up to it (and a class's sum over sessions adds up with the others to the total).
+  const centimesParClasse = arrondisDeSomme(coutsExacts, 2)
   const classes = cles.map((cle, i) => {
-    const prix = tarif.prix[cle]
-    cout = plusF(cout, foisF(exactes[i], deDecimal(prix)))
     const energie = { n: montres[i], e: 2 }
     return Object.freeze({
       ...classe(cle),
       exacte: exactes[i],
       energie,
       energieTexte: texteArrondi(energie, 2),
-      prix,
+      prix: tarif.prix[cle],
+      centimes: centimesParClasse[i],
     })
   })
   const jours = new Map()
@@ -188,25 +192,33 @@ function ajouter(total, cout) {
   }
   if (cout.prixMaximal) total.prixMaximal++
   total.centimes += cout.centimes
-  // The rows' shown energies (hundredths), so a sum is the sum of the figures printed above it.
+  // The rows' shown energies (hundredths) and the classes' shares of the rows' rounded costs, so a sum
+  // is the sum of the figures printed above it, and the classes add up to the total.
   for (const c of cout.classes) {
-    total.parClasse.set(c.cle, (total.parClasse.get(c.cle) ?? 0n) + c.energie.n)
+    const somme = total.parClasse.get(c.cle) ?? { energie: 0n, centimes: 0n }
+    somme.energie += c.energie.n
+    somme.centimes += c.centimes
+    total.parClasse.set(c.cle, somme)
   }
 }
 
 function finir(total) {
   const cles = [...total.parClasse.keys()].sort((x, y) => RANG_CLASSE[x] - RANG_CLASSE[y])
-  const montres = cles.map((cle) => total.parClasse.get(cle))
   return {
     sessions: total.sessions,
     sansPrix: total.sansPrix,
     prixMaximal: total.prixMaximal,
     centimes: total.centimes,
-    classes: cles.map((cle, i) => ({
-      ...classe(cle),
-      energie: { n: montres[i], e: 2 },
-      energieTexte: texteArrondi({ n: montres[i], e: 2 }, 2),
-    })),
+    classes: cles.map((cle) => {
+      const { energie, centimes } = total.parClasse.get(cle)
+      return {
+        ...classe(cle),
+        energie: { n: energie, e: 2 },
+        energieTexte: texteArrondi({ n: energie, e: 2 }, 2),
+        centimes,
+        coutTexte: texteCentimes(centimes),
+      }
+    }),
   }
 }
 
@@ -214,8 +226,9 @@ function finir(total) {
  * The sums of the counted sessions (the period's, left-out ones removed), from their costs
  * (coutsDesSessions): per month and in total, { sessions, sansPrix, prixMaximal, centimes, classes }
  * where `centimes` is the sum of the sessions' rounded costs and each class's `energie` the sum of
- * the sessions' shown energies in it ({ n, e: 2 } and `energieTexte`): every sum is the sum of the
- * figures printed above it; and the tariffs
+ * the sessions' shown energies in it ({ n, e: 2 } and `energieTexte`) and its `centimes` (and
+ * `coutTexte`) the sum of the sessions' shares in it: every sum is the sum of the figures printed
+ * above it, and the classes' costs add up to `centimes`; and the tariffs
  * used with their sessions and the white and red days the energy was costed on, and the paper's
  * lines for each.
  */

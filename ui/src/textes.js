@@ -219,7 +219,7 @@ export const TEXTES = Object.freeze({
       "Répartition supposée de l'énergie : la borne n'enregistrant que le début, la fin et l'énergie des sessions, l'énergie de chaque session est répartie uniformément du branchement à la fin de la session.",
   }),
   notePrixMaximal:
-    "⚠️ Une session dont le début n'est pas daté de façon fiable est chiffrée au prix le plus élevé de son jour de classement.",
+    "⚠️ Une session dont le début ou la durée n'est pas connu de façon fiable est chiffrée entière au prix le plus élevé de son jour de classement (pour une session à date estimée, le 1er jour du mois sous lequel elle est classée).",
 
   // The panel's dated tariffs, the split, and the settings file's two actions.
   groupeTarifs: 'Tarifs datés',
@@ -246,8 +246,11 @@ export const TEXTES = Object.freeze({
   reglagesACorriger: 'corrigez d’abord les champs signalés dans le panneau.',
   csvEnergieClasse: (nom) => `Énergie ${nom} (kWh)`,
   csvCouleur: 'Couleur Tempo',
-  colonneClasses: 'Énergie par classe (kWh)',
   totalParClasse: 'Énergie et coût par classe',
+  colonneClasse: 'Classe',
+  totalClasses: 'Total',
+  noteCoutsClasses:
+    "Coût d'une classe : somme des parts des sessions dans cette classe, le coût de chaque session, arrondi une fois au centime, étant partagé entre ses classes ; les classes s'additionnent ainsi au coût total.",
   tarifsUtilises: 'Tarifs appliqués',
   classeEnergie: (nom, kwh) => `${nom} ${kwh} kWh`,
   classeEnergieCout: (nom, kwh, euros) => `${nom} : ${kwh} kWh, ${euros} €`,

@@ -156,6 +156,7 @@ describe('a report as data', () => {
       sessions: 4,
       energie: '47.50',
       energieParClasse: { hp: '25.30', hc: '22.20' },
+      coutParClasse: { hp: '6.84', hc: '4.59' },
       cout: '11.43',
       sansPrix: 0,
       prixMaximal: 1,
@@ -181,6 +182,8 @@ describe('a report as data', () => {
       sessions: 4,
       energie: '60.89', // 60.885
       energieParClasse: { base: '22.35', hp: '14.80', hc: '7.40' },
+      // 4.51 + 4.00 + 1.53 = 10.04
+      coutParClasse: { base: '4.51', hp: '4.00', hc: '1.53' },
       cout: '10.04',
       sansPrix: 1,
       prixMaximal: 1,
@@ -252,6 +255,7 @@ describe('a report as data', () => {
       sessions: 2,
       energie: '16.44',
       energieParClasse: {},
+      coutParClasse: {},
       cout: null,
       sansPrix: 2,
       prixMaximal: 0,

@@ -117,7 +117,24 @@ describe('where the energy falls', () => {
     ['a hundredth split in two', HC, '2025-11-03 21:00', '2025-11-03 23:00', '0.01', REPARTIE, '0.00', '0.01 hp + 0.00 hc'],
     ['an energy of three decimals', HC, '2025-11-03 21:00', '2025-11-03 23:00', '12.345', REPARTIE, '2.94', '6.18 hp + 6.17 hc'],
   ])('%s', (_, t, debut, fin, energie, repartition, cout, classes) => {
-    expect(montre(session(debut, fin, energie), [t], repartition)).toEqual([cout, classes])
+    const s = session(debut, fin, energie)
+    expect(montre(s, [t], repartition)).toEqual([cout, classes])
+    // The classes' shares of the cost add up to it.
+    const r = coutSession(s, [t], repartition)
+    expect(r.classes.reduce((somme, c) => somme + c.centimes, 0n)).toBe(r.centimes)
+  })
+
+  it('shares the rounded cost out between the classes, not each class rounded alone', () => {
+    // 0.8 × 0.27 = 0.216 and 0.8 × 0.2068 = 0.16544: alone they round to 0.22 + 0.17 = 0.39, while the
+    // session costs 0.38144, so 0.38.
+    const r = coutSession(session('2025-11-03 21:00', '2025-11-03 23:00', '1.6'), [HC], REPARTIE)
+    expect([r.centimes, r.classes.map((c) => [c.cle, c.centimes])]).toEqual([
+      38n,
+      [
+        ['hp', 22n],
+        ['hc', 16n],
+      ],
+    ])
   })
 
   it('gives the exact energies, not the shown ones, to the cost', () => {
@@ -191,23 +208,31 @@ describe('costs once, sums on a switch', () => {
     ])
   })
 
-  it('adds the rounded costs and the shown energies per class, per month and in all', () => {
+  it('adds the rounded costs and the shown energies and costs per class, per month and in all', () => {
     const t = totaux(sessions, couts)
     const vue = (x) => [
       x.sessions,
       x.sansPrix,
       x.prixMaximal,
       texteCentimes(x.centimes),
-      x.classes.map((c) => `${c.energieTexte} ${c.cle}`).join(' + '),
+      x.classes.map((c) => `${c.energieTexte} ${c.cle} ${c.coutTexte}`).join(' + '),
     ]
     expect(t.mois.map((m) => [m.mois, ...vue(m)])).toEqual([
       ['2025-01', 1, 1, 0, '0.00', ''],
-      ['2025-02', 3, 0, 0, '14.60', '22.20 base + 14.80 hp + 29.60 hc'],
+      ['2025-02', 3, 0, 0, '14.60', '22.20 base 4.48 + 14.80 hp 4.00 + 29.60 hc 6.12'],
       // The rows show 6.05 + 6.05 + 10.00 HP and 16.15 × 2 HC: the exact sums would round to
       // 22.11 and 32.29, which the printed rows do not add up to.
-      ['2025-03', 3, 0, 1, '12.64', '22.10 hp + 32.30 hc'],
+      ['2025-03', 3, 0, 1, '12.64', '22.10 hp 5.96 + 32.30 hc 6.68'],
     ])
-    expect(vue(t.total)).toEqual([7, 1, 1, '27.24', '22.20 base + 36.90 hp + 61.90 hc'])
+    // Each class's cost is the sum of the months' (4.00 + 5.96, 6.12 + 6.68), and the classes add up
+    // to the total: 4.48 + 9.96 + 12.80 = 27.24.
+    expect(vue(t.total)).toEqual([
+      7,
+      1,
+      1,
+      '27.24',
+      '22.20 base 4.48 + 36.90 hp 9.96 + 61.90 hc 12.80',
+    ])
   })
 
   it('lists the tariffs used with their sessions', () => {
