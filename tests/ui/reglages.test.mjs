@@ -99,6 +99,9 @@ describe('the report settings panel', () => {
       await page.keyboard.press('Tab')
     }
     assert.equal((await actif(page)).id, 'tarif-ajouter')
+    // Each tariff added is said, not shown.
+    const annonce = page.locator('.tarifs p[aria-live]', { hasText: 'Tarif 2 ajouté.' })
+    assert.ok((await annonce.boundingBox()).width <= 1, 'the announcement is not shown')
     // The keyboard stays in the panel while it is open.
     for (let i = 0; i < 12; i++) {
       await page.keyboard.press('Tab')
