@@ -8,6 +8,7 @@ import { demarrer, SORTIE } from './support/navigateur.mjs'
 import { attendreAppel, echouer, reussir } from './support/faux-canal.mjs'
 import { GARAGE, STATUT_EN_CHARGE, VERSIONS, connecter, historique, sessionsSur } from './support/donnees.mjs'
 import { analyser, resumer } from './support/axe.mjs'
+import { ajouterTarifsBase } from './support/reglages.mjs'
 
 // Texts whose colours are the product's look: they stay as they are, below the contrast axe asks for.
 // Every other text, and the focus ring, meets it.
@@ -67,14 +68,19 @@ async function annee(page) {
   await page.locator('.energy-chart').waitFor()
 }
 
-/** The settings panel open over the dashboard, with a line of the price list it cannot read. */
+/**
+ * The settings panel open over the year 2025, with a Base tariff from February (the note under the list
+ * names the January sessions before it) and a tariff whose date it cannot read.
+ */
 async function reglages(page) {
   await tableauDeBord(page)
+  await page.selectOption('.period-year', '2025')
   await page.click('.btn-reglages')
   await page.locator('.reglages-panneau[open]').waitFor()
   await page.fill('#champ-conducteur', 'Jeanne Martin')
-  await page.fill('#liste-prix', 'à partir du 1 janvier 2025 : 0.25 €/kWh\npas un prix')
-  await page.locator('.price-list-error').first().waitFor()
+  await ajouterTarifsBase(page, [['1 février 2025', '0.25'], ['pas une date', '0.3']])
+  await page.locator('.tarif [aria-invalid="true"]').first().waitFor()
+  await page.waitForFunction(() => document.querySelector('#tarifs-remarque')?.textContent.trim() !== '')
 }
 
 const ETATS = [

@@ -6,7 +6,7 @@ import { readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { demarrer, SORTIE } from './support/navigateur.mjs'
 import { GARAGE, STATUT_EN_CHARGE, VERSIONS, connecter, historique, sessionsSur } from './support/donnees.mjs'
-import { remplirReglages } from './support/reglages.mjs'
+import { ajouterTarifsBase, fermerPanneau, ouvrirPanneau, retirerTarifs } from './support/reglages.mjs'
 
 const texte = (page, selecteur) => page.locator(selecteur).textContent()
 const textes = (page, selecteur) => page.locator(selecteur).allTextContents()
@@ -90,7 +90,7 @@ describe('years and periods', () => {
     const tout = pages.join('\n')
     assert.ok(tout.includes('Année 2025'))
     assert.ok(tout.includes('Énergie par mois (kWh)'), 'chart on paper')
-    assert.ok(!tout.includes('Année…') && !tout.includes('Exporter CSV') && !tout.includes('Prix datés'))
+    assert.ok(!tout.includes('Année…') && !tout.includes('Exporter CSV') && !tout.includes('Tarifs datés'))
     const derniere = pages.at(-1)
     for (const [label, liste] of [['Janvier 2025', de('2025-01')], ['Mars 2025', de('2025-03')], ['Avril 2025', de('2025-04')]]) {
       const ligne = derniere.split('\n').find((l) => l.trimStart().startsWith(label))
@@ -203,13 +203,16 @@ describe('dated prices and the CSV export', () => {
   })
   after(() => navigateur.arreter())
 
-  it('names each line it cannot read, and costs each session at the price in force on its day', async () => {
+  it('names a tariff date it cannot read, and costs each session at the price in force on its day', async () => {
     await page.fill('#prix', '0.10')
-    await remplirReglages(page, {
-      '#liste-prix': 'à partir du 1 février 2025 : 0,2016 €/kWh\nà partir du 1er août 2025 : 0.25\nbientôt : 0.3',
-    })
-    assert.deepEqual(await textes(page, '.price-list-error'), ['Ligne 3 illisible : écrivez par exemple « à partir du 1 février 2025 : 0.2016 €/kWh ».'])
-    assert.equal(await texte(page, '.price-list-note'), '1 session antérieure au 1 février 2025 : aucun prix en vigueur, elle n\'est pas comptée dans le coût.')
+    await ouvrirPanneau(page)
+    const [, , bientot] = await ajouterTarifsBase(page, [['1 février 2025', '0,2016'], ['1er août 2025', '0.25'], ['bientôt', '0.3']])
+    // Only the third tariff's date is wrong, and it says so beside it.
+    assert.deepEqual(await page.$$eval('.tarif [aria-invalid="true"]', (champs) => champs.map((c) => c.id)), [`${bientot}-depuis`])
+    assert.equal(await texte(page, `#${bientot}-depuis-erreur`), "Date d'effet illisible : « bientôt ». Écrivez par exemple « 1 février 2025 ».")
+    assert.equal(await texte(page, '#tarifs-remarque'), '1 session antérieure au 1 février 2025 : aucun prix en vigueur, elle n\'est pas comptée dans le coût.')
+    assert.equal(await page.getAttribute('#tarifs-remarque', 'aria-live'), 'polite')
+    await fermerPanneau(page)
     const tout = (await imprimer(page, 'rapport-prix-dates')).join('\n')
     // 16.34 × 0.2016 = 3.294144 → 3.29, 2.5 × 0.2016 = 0.504 → 0.50, 5 × 0.25 = 1.25: 5.04 in all
     assert.ok(tout.includes('COÛT TOTAL ESTIMÉ (prix datés)'))
@@ -236,7 +239,9 @@ describe('dated prices and the CSV export', () => {
     ])
 
     // No list: the single price again; one month.
-    await remplirReglages(page, { '#liste-prix': '' })
+    await ouvrirPanneau(page)
+    await retirerTarifs(page)
+    await fermerPanneau(page)
     await page.click('.filter-pills button:text-is("janvier 2025")')
     const [autre] = await Promise.all([page.waitForEvent('download'), page.click('.btn-csv')])
     assert.equal(autre.suggestedFilename(), 'sessions-Garage-2025-01.csv')

@@ -80,10 +80,28 @@ describe('the report settings panel', () => {
       await page.keyboard.type(valeur)
       await page.keyboard.press('Tab')
     }
-    assert.equal((await actif(page)).id, 'liste-prix')
-    await page.keyboard.type('à partir du 1 février 2025 : 0,2016 €/kWh')
-    await page.keyboard.press('Enter')
-    await page.keyboard.type('à partir du 10 mars 2025 : 0.2516')
+    // A Base tariff for each price: "Ajouter un tarif" gives the new tariff's date the focus, then its
+    // option (Base, as given), its price, and the button again.
+    for (const [depuis, prix] of [
+      ['1 février 2025', '0,2016'],
+      ['10 mars 2025', '0.2516'],
+    ]) {
+      assert.equal((await actif(page)).id, 'tarif-ajouter')
+      await page.keyboard.press('Enter')
+      const id = (await actif(page)).id.replace(/-depuis$/, '')
+      assert.match(id, /^tarif-\d+$/)
+      await page.keyboard.type(depuis)
+      for (const suivant of ['option', 'prix-base']) {
+        await page.keyboard.press('Tab')
+        assert.equal((await actif(page)).id, `${id}-${suivant}`)
+      }
+      await page.keyboard.type(prix)
+      await page.keyboard.press('Tab')
+    }
+    assert.equal((await actif(page)).id, 'tarif-ajouter')
+    // Each tariff added is said, not shown.
+    const annonce = page.locator('.tarifs p[aria-live]', { hasText: 'Tarif 2 ajouté.' })
+    assert.ok((await annonce.boundingBox()).width <= 1, 'the announcement is not shown')
     // The keyboard stays in the panel while it is open.
     for (let i = 0; i < 12; i++) {
       await page.keyboard.press('Tab')

@@ -6,7 +6,7 @@ import * as rapport from './rapport.js'
 import * as periodes from './periodes.js'
 import { modeleSessions } from './sessions.js'
 import { coutDesSessions, estChiffre, lirePrix, textePrix, textePrixUtilise } from './tarifs.js'
-import { lireTarifs, tarifsDeLignes } from './tarification.js'
+import { lireTarifs } from './tarification.js'
 import {
   PUISSANCE_DEFAUT,
   coutsDesSessions,
@@ -54,8 +54,6 @@ export const etat = shallowReactive({
     destinataire: '',
     kmDebut: '',
     kmFin: '',
-    // The dated price list, one price a line (read as Base tariffs beside the list below).
-    listePrixTexte: '',
     // The dated tariffs as typed in the panel: { id, depuis, option, prix: { <class>: text }, plages,
     // blancs, rouges } (tarification.js lireTarif).
     tarifsSaisis: [],
@@ -125,28 +123,10 @@ export const textePrixKwh = computed(() =>
 )
 
 /**
- * The dated tariffs: the panel's list, with the lines of dated prices read as Base tariffs; oldest
- * first, and the French texts of what could not be read. A tariff with an error costs nothing.
+ * The dated tariffs typed in the panel's list: { tarifs, oldest first, erreurs: the French texts of
+ * what could not be read }. A tariff with an error costs nothing.
  */
-export const listeTarifs = computed(() => {
-  const lignes = tarifsDeLignes(etat.reglages.listePrixTexte)
-  const saisis = lireTarifs(etat.reglages.tarifsSaisis)
-  const tarifs = [...lignes.tarifs]
-  const erreurs = [...lignes.erreurs, ...saisis.erreurs]
-  for (const t of saisis.tarifs) {
-    if (tarifs.some((u) => u.depuis === t.depuis)) {
-      erreurs.push(TEXTES.tarifMemeDate(periodes.labelJourComplet(t.depuis)))
-    } else tarifs.push(t)
-  }
-  tarifs.sort((a, b) => (a.depuis < b.depuis ? -1 : 1))
-  return { tarifs, erreurs, erreursLignes: lignes.erreurs }
-})
-
-/** The lines of dated prices: their errors are named under their own box (the tariffs' beside theirs). */
-export const listePrix = computed(() => ({
-  tarifs: listeTarifs.value.tarifs,
-  erreurs: listeTarifs.value.erreursLignes,
-}))
+export const listeTarifs = computed(() => lireTarifs(etat.reglages.tarifsSaisis))
 
 /** The split's power typed: { puissance } or { erreur }. */
 export const lecturePuissance = computed(() => lirePuissance(etat.reglages.puissanceTexte))
@@ -239,7 +219,7 @@ export const notePrixMaximal = computed(() =>
 
 export const coutPeriode = computed(() => coutDesSessions(sessionsRapport.value, couts.value))
 
-/** Under the dated list: how many sessions of the period no tariff of the list covers. */
+/** Under the list of tariffs: how many sessions of the period no tariff of the list covers. */
 export const remarqueListe = computed(() => {
   const premier = listeTarifs.value.tarifs[0]
   const n = coutPeriode.value.sansPrix

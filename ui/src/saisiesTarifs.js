@@ -44,7 +44,6 @@ export function panneauDeReglages(lus) {
     destinataire: lus.destinataire,
     kmDebut: km(lus.kilometrageDebut),
     kmFin: km(lus.kilometrageFin),
-    listePrixTexte: '',
     tarifsSaisis: lus.tarifs.map((t) => ({ id: prochainId++, ...saisieDeTarif(t) })),
     repartitionMode: lus.repartition.mode,
     puissanceTexte: texteArrondi(lus.repartition.puissance, lus.repartition.puissance.e),

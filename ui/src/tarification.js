@@ -17,7 +17,7 @@ import { lireJourTexte, lireListeJours, texteJourCourt } from './dates.js'
 import { champsDeMinute, minuteAbsolue } from './horloge.js'
 import { labelJourComplet } from './periodes.js'
 import { dansSaison, lirePlages, textePlage } from './plages.js'
-import { lireListePrix, lirePrix } from './tarifs.js'
+import { lirePrix } from './tarifs.js'
 import { TEXTES } from './textes.js'
 
 export const OPTIONS = Object.freeze(['base', 'heures-creuses', 'tempo'])
@@ -260,15 +260,6 @@ export function saisieDeTarif(tarif) {
   if (tarif.blancs) saisie.blancs = tarif.blancs.map(texteJourCourt).join('\n')
   if (tarif.rouges) saisie.rouges = tarif.rouges.map(texteJourCourt).join('\n')
   return saisie
-}
-
-/** Today's typed lines of dated prices ("à partir du … : 0.2016 €/kWh") as Base tariffs. */
-export function tarifsDeLignes(texte) {
-  const { tarifs, erreurs } = lireListePrix(texte)
-  return {
-    tarifs: tarifs.map((t) => figer({ depuis: t.depuis, option: 'base', prix: { base: t.prix } })),
-    erreurs,
-  }
 }
 
 /**

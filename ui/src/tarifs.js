@@ -1,17 +1,12 @@
-// Prices: the price field and the list of dated prices typed by the user, one a line ("à partir du
-// 1 février 2025 : 0.2016 €/kWh"), read exactly; the price each session is costed at, and its cost.
+// Prices: the price field read exactly; the dated entry in force on a day, the price each session is
+// costed at, and its cost.
 
 import { ZERO, centimes, decimal, fois, plus, texteArrondi, texteDecimal } from './argent.js'
-import { lireJourTexte, simple } from './dates.js'
 import { labelJourComplet } from './periodes.js'
 import { TEXTES } from './textes.js'
 
-// "à partir du <date> : <prix> €/kWh", the unit optional, any case, accents optional.
-const LIGNE = /^a\s+partir\s+du\s+(.+?)\s*:\s*(\S+?)\s*(?:€\s*(?:\/\s*kwh)?|eur(?:os?)?)?\s*$/
 // A price is a plain positive decimal with a dot or a comma: no sign, no exponent.
 const PRIX = /^(\d+([.,]\d*)?|[.,]\d+)$/
-
-export { lireJourTexte }
 
 /**
  * A typed price as the exact decimal it reads as: digits with one dot or one comma as the decimal mark
@@ -31,35 +26,6 @@ export function aUnPrix(prix) {
 /** "0.25": a price as a plain number, without the zeros a user typed after its last digit. */
 export function textePrix(prix) {
   return texteDecimal(prix)
-}
-
-/**
- * The dated prices of the typed text, oldest first, and one French text per line that could not be
- * read. Empty lines are skipped. An entry is { depuis: 'YYYY-MM-DD', prix: decimal, prixTexte: '0.2016' }.
- */
-export function lireListePrix(texte) {
-  const tarifs = []
-  const erreurs = []
-  String(texte ?? '')
-    .split(/\r\n|\r|\n/)
-    .forEach((brute, i) => {
-      const ligne = brute.trim()
-      if (!ligne) return
-      const m = LIGNE.exec(simple(ligne))
-      const depuis = m && lireJourTexte(m[1])
-      const prix = m && lirePrix(m[2])
-      if (!depuis || !prix) {
-        erreurs.push(TEXTES.ligneTarifIllisible(i + 1))
-        return
-      }
-      if (tarifs.some((t) => t.depuis === depuis)) {
-        erreurs.push(TEXTES.ligneTarifDouble(i + 1, labelJourComplet(depuis)))
-        return
-      }
-      tarifs.push({ depuis, prix, prixTexte: texteArrondi(prix, prix.e) })
-    })
-  tarifs.sort((a, b) => (a.depuis < b.depuis ? -1 : 1))
-  return { tarifs, erreurs }
 }
 
 /** The entry in force on a day: the last one that starts on that day or before; null before the first. */

@@ -52,7 +52,6 @@ export const TEXTES = Object.freeze({
   resumeReglages: 'Le rapport imprimé portera :',
   groupeIdentite: 'Conducteur, véhicule et destinataire',
   groupeKilometrage: 'Kilométrage du véhicule',
-  groupePrix: 'Prix',
   resumePrix: (prix) => `${prix} €/kWh`,
   resumePrixDate: (prix) => `${prix} €/kWh (prix daté)`,
   resumePrixDates: (n) => `${n} ${n > 1 ? 'prix datés' : 'prix daté'}`,
@@ -105,7 +104,7 @@ export const TEXTES = Object.freeze({
   borneSansNom: 'Borne',
   periodeComplete: 'Complet',
 
-  // Periods, chart, CSV, price list
+  // Periods, chart, CSV, the dated prices used
   annee: (a) => `Année ${a}`,
   duAu: (du, au) => `Du ${du} au ${au}`,
   choixAnnee: 'Année',
@@ -137,11 +136,6 @@ export const TEXTES = Object.freeze({
   csvExclue: 'Exclue du rapport',
   oui: 'oui',
   non: 'non',
-  listePrix: 'Prix datés (un par ligne) :',
-  listePrixExemple: 'à partir du 1 février 2025 : 0.2016 €/kWh',
-  ligneTarifIllisible: (n) =>
-    `Ligne ${n} illisible : écrivez par exemple « à partir du 1 février 2025 : 0.2016 €/kWh ».`,
-  ligneTarifDouble: (n, jour) => `Ligne ${n} : le ${jour} a déjà un prix.`,
   coutTotalPrixDates: 'COÛT TOTAL ESTIMÉ (prix datés)',
   prixUtilises: 'Prix appliqués',
   prixUtilise: (jour, prix) => `À partir du ${jour} : ${prix} €/kWh`,

@@ -3,7 +3,8 @@ import { describe, expect, it } from 'vitest'
 import { modeleSessions } from '../src/sessions.js'
 import { sousTotauxParMois } from '../src/sousTotaux.js'
 import { barresGraphique } from '../src/graphique.js'
-import { coutDesSessions, coutsParSession, lireListePrix, lirePrix } from '../src/tarifs.js'
+import { coutDesSessions, coutsParSession, lirePrix } from '../src/tarifs.js'
+import { prixDates } from './support/prixDates.js'
 import { texteCentimes } from '../src/argent.js'
 import { sessionsDuFiltre } from '../src/periodes.js'
 
@@ -48,9 +49,7 @@ describe('subtotals per month', () => {
   })
 
   it('costs each session of a month at the price in force on its day', () => {
-    const { tarifs } = lireListePrix(
-      'à partir du 1 janvier 2025 : 0.20\nà partir du 10 février 2025 : 0.30',
-    )
+    const tarifs = prixDates(['2025-01-01', '0.20'], ['2025-02-10', '0.30'])
     // February: 0.1 × 0.20 (1 February) + 0.2 × 0.30 (10 February) + 10 × 0.20 (⚠️, 1 February)
     expect(colonnes(parMois(annee2025, { tarifs }))).toEqual([
       ['janvier 2025', 1, '16.34', '3.27'],

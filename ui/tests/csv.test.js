@@ -2,8 +2,9 @@
 import { describe, expect, it } from 'vitest'
 import { modeleSessions } from '../src/sessions.js'
 import { champ, texteCsv } from '../src/csv.js'
-import { coutsParSession, lireListePrix, lirePrix } from '../src/tarifs.js'
+import { coutsParSession, lirePrix } from '../src/tarifs.js'
 import { nomFichierCsv, partieDeNom } from '../src/telechargement.js'
+import { prixDates } from './support/prixDates.js'
 
 const MAINTENANT = new Date(Date.UTC(2026, 0, 31, 12, 0, 0))
 const entree = (index, debut, fin, energie) => ({ index, debut, fin, energie })
@@ -20,9 +21,10 @@ const SESSIONS = modeleSessions(
 
 const lignes = (texte) => texte.slice(1).split('\r\n')
 
-// The file as the page writes it for a price (as typed, or a dated list) and left-out sessions.
-const csv = (sessions, { prix = '', liste = '', exclues = [] } = {}) => {
-  const tarification = { tarifs: lireListePrix(liste).tarifs, prix: lirePrix(prix) }
+// The file as the page writes it for a price (as typed, or a dated list: [day, price] pairs) and
+// left-out sessions.
+const csv = (sessions, { prix = '', liste = [], exclues = [] } = {}) => {
+  const tarification = { tarifs: prixDates(...liste), prix: lirePrix(prix) }
   return texteCsv(sessions, {
     couts: coutsParSession(sessions, tarification),
     chiffre: tarification.tarifs.length > 0 || Boolean(tarification.prix?.n),
@@ -52,7 +54,7 @@ describe('the CSV file', () => {
       '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;4,09;non;non',
       '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;0,63;oui;non',
     ])
-    const liste = 'à partir du 6 mars 2025 : 0.30'
+    const liste = [['2025-03-06', '0.30']]
     expect(lignes(csv(SESSIONS.slice(0, 2), { liste })).slice(1, 3)).toEqual([
       '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;;non;non', // before the first date
       '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;;oui;non', // estimated: counted on 1 March

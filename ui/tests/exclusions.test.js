@@ -69,7 +69,6 @@ beforeEach(async () => {
   Object.assign(etat.reglages, {
     kmDebut: '',
     kmFin: '',
-    listePrixTexte: '',
     tarifsSaisis: [],
     repartitionMode: 'pleine-puissance',
   })

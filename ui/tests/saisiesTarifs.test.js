@@ -103,7 +103,6 @@ describe('settings typed in the panel, saved and opened again', () => {
       conducteur: 'Jeanne',
       vehicule: 'AB-123-CD',
       destinataire: '',
-      listePrixTexte: '',
       ...champs,
     }
     const { relu } = allerRetour(panneau)

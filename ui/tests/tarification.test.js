@@ -10,7 +10,6 @@ import {
   prixMaximalDuJour,
   saisieDeTarif,
   segments,
-  tarifsDeLignes,
 } from '../src/tarification.js'
 import { champs } from './support/sessions.js'
 
@@ -187,17 +186,6 @@ describe('a typed tariff', () => {
     expect(erreurs).toEqual([
       'Tarif 3 : un autre tarif commence déjà le 1 novembre 2025.',
       'Tarif 4 : Prix Base manquant.',
-    ])
-  })
-
-  it('reads the typed lines of dated prices as Base tariffs', () => {
-    const { tarifs, erreurs } = tarifsDeLignes(
-      'à partir du 1 août 2025 : 0,2516 €/kWh\nà partir du 1er févr. 2025 : 0.2016',
-    )
-    expect(erreurs).toEqual([])
-    expect(tarifs.map((t) => lignesTarif(t)[0])).toEqual([
-      'À partir du 1 février 2025 : Base — 0.2016 €/kWh',
-      'À partir du 1 août 2025 : Base — 0.2516 €/kWh',
     ])
   })
 })

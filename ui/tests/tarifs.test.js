@@ -1,4 +1,4 @@
-// Dated prices: reading the typed list, the price in force for each session, and the cost it gives.
+// Prices: the price field, the dated price in force for each session, and the cost it gives.
 import { describe, expect, it } from 'vitest'
 import { texteCentimes, texteArrondi } from '../src/argent.js'
 import { modeleSessions } from '../src/sessions.js'
@@ -6,20 +6,16 @@ import {
   aUnPrix,
   coutDesSessions,
   coutsParSession,
-  lireListePrix,
   lirePrix,
   prixDeSession,
   tarifEnVigueur,
   textePrix,
   textePrixUtilise,
 } from '../src/tarifs.js'
+import { prixDates } from './support/prixDates.js'
 
 const MAINTENANT = new Date(Date.UTC(2026, 0, 31, 12, 0, 0))
 const entree = (index, debut, fin, energie) => ({ index, debut, fin, energie })
-
-const LISTE = `à partir du 1 août 2025 : 0,2516 €/kWh
-
-À partir du 1er février 2025 : 0.2016 €/kWh`
 
 describe('the price field', () => {
   it.each([
@@ -68,61 +64,9 @@ describe('the price field', () => {
   })
 })
 
-describe('reading the list', () => {
-  it('reads dated prices in any order, with a dot or a comma, and sorts them by date', () => {
-    const { tarifs, erreurs } = lireListePrix(LISTE)
-    expect(erreurs).toEqual([])
-    expect(tarifs.map((t) => [t.depuis, t.prixTexte])).toEqual([
-      ['2025-02-01', '0.2016'],
-      ['2025-08-01', '0.2516'],
-    ])
-    expect(tarifs.map(textePrixUtilise)).toEqual([
-      'À partir du 1 février 2025 : 0.2016 €/kWh',
-      'À partir du 1 août 2025 : 0.2516 €/kWh',
-    ])
-  })
-
-  it.each([
-    ['a partir du 1 fevrier 2025 : 0.2016', '2025-02-01', '0.2016'],
-    ['À PARTIR DU 15 DÉCEMBRE 2025 : 0,25 €', '2025-12-15', '0.25'],
-    ['à partir du 01/02/2026 : .3€/kWh', '2026-02-01', '0.3'],
-    ['à partir du 2026-03-01 : 0 €/kWh', '2026-03-01', '0'],
-    ['  à partir du 29 février 2024 :0.19 €/kWh  ', '2024-02-29', '0.19'],
-  ])('reads %j', (ligne, depuis, prix) => {
-    const { tarifs, erreurs } = lireListePrix(ligne)
-    expect(erreurs).toEqual([])
-    expect(tarifs.map((t) => [t.depuis, t.prixTexte])).toEqual([[depuis, prix]])
-  })
-
-  it.each([
-    ['à partir du 30 février 2025 : 0.2'],
-    ['à partir du 1 frévrier 2025 : 0.2'],
-    ['à partir du 1 février 2025 : -0.2 €/kWh'],
-    ['à partir du 1 février 2025 : 1e-1'],
-    ['à partir du 1 février 2025 : 0,2,1'],
-    ['à partir du 1 février 2025'],
-    ['0.2016 €/kWh'],
-    ['depuis le 1 février 2025 : 0.2'],
-    ['à partir du 1 février 2025 : 0.2 $'],
-  ])('refuses %j with the line number and an example', (ligne) => {
-    const { tarifs, erreurs } = lireListePrix(`\n${ligne}`)
-    expect(tarifs).toEqual([])
-    expect(erreurs).toEqual([
-      'Ligne 2 illisible : écrivez par exemple « à partir du 1 février 2025 : 0.2016 €/kWh ».',
-    ])
-  })
-
-  it('refuses a second price for the same day', () => {
-    const { tarifs, erreurs } = lireListePrix(
-      'à partir du 1 février 2025 : 0.2\nà partir du 01/02/2025 : 0.3',
-    )
-    expect(tarifs.map((t) => t.prixTexte)).toEqual(['0.2'])
-    expect(erreurs).toEqual(['Ligne 2 : le 1 février 2025 a déjà un prix.'])
-  })
-})
-
 describe('the price in force for each session', () => {
-  const { tarifs } = lireListePrix(LISTE)
+  // Given out of order, one with a decimal comma.
+  const tarifs = prixDates(['2025-08-01', '0,2516'], ['2025-02-01', '0.2016'])
   const sessions = modeleSessions(
     [
       entree(0, '2025-01-31 10:00:00', '2025-01-31 11:00:00', 10), // before the list
@@ -150,9 +94,7 @@ describe('the price in force for each session', () => {
   })
 
   it('takes the price of the first day of its month for an estimated session', () => {
-    const { tarifs: milieu } = lireListePrix(
-      'à partir du 1 août 2025 : 0.25\nà partir du 15 août 2025 : 0.30',
-    )
+    const milieu = prixDates(['2025-08-01', '0.25'], ['2025-08-15', '0.30'])
     // Its end is on 20 August, but its start is not dated: it counts on 1 August.
     expect(tarifEnVigueur(milieu, '2025-08-20').prixTexte).toBe('0.30')
     expect(texteArrondi(prixDeSession(sessions[4], { tarifs: milieu }), 2)).toBe('0.25')
@@ -170,6 +112,11 @@ describe('the price in force for each session', () => {
     expect(cout.prixUtilises.map(textePrixUtilise)).toEqual([
       'À partir du 1 février 2025 : 0.2016 €/kWh — 3 sessions, 30.00 kWh',
       'À partir du 1 août 2025 : 0.2516 €/kWh — 3 sessions, 36.34 kWh',
+    ])
+    // Without its sessions, as the paper lists a tariff's first line.
+    expect(tarifs.map(textePrixUtilise)).toEqual([
+      'À partir du 1 février 2025 : 0.2016 €/kWh',
+      'À partir du 1 août 2025 : 0.2516 €/kWh',
     ])
   })
 
