@@ -82,6 +82,8 @@ try {
     saisir('#' + id + '-prix-hp', '0,2700')
     saisir('#' + id + '-prix-hc', '0,2068')
     saisir('#' + id + '-plages', '22:00-06:00\\n11:30-16:45 du 1 avril au 31 octobre')
+    // The picture shows the tariff whole: its date, option, prices and ranges.
+    document.getElementById(id + '-plages').scrollIntoView({ block: 'end' })
   })()`)
   await page.attendre(`document.querySelector('.h-classes') !== null`, 'l\'énergie par classe')
   await image()
