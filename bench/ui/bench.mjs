@@ -1,7 +1,8 @@
-// Times the dashboard in Chromium: the first rendering of a 255-session history, a switch of the month
-// filter with a price typed (so costs are shown), and switches to a year and to a range of days (list and
-// energy chart), each up to the next frame with layout done; then the same switches under the off-peak
-// option with the full-power split. Prints the figures; asserts nothing.
+// Times the dashboard in Chromium: the first rendering of a 255-session history and the page's first
+// switch to every row, a switch of the month filter with a price typed (so costs are shown), and switches
+// to a year and to a range of days (list and energy chart), each up to the next frame with layout done;
+// then the same switches under the off-peak option with the full-power split. Prints the figures; asserts
+// nothing.
 // Run from ui/: npm run bench (builds first).
 import { readdirSync, readFileSync } from 'node:fs'
 import { join } from 'node:path'
@@ -43,8 +44,14 @@ async function premierRendu(navigateur) {
     ([callId, json]) => window.__chrono(() => window.__faux.repondre(callId, true, json)),
     [id, JSON.stringify(HISTOIRE)],
   )
-  // The selected month is the newest; show every row for the switch measurements.
-  return { page, duree }
+  // The selected month is the newest. The page's first switch to every row: nothing of that period has
+  // been shown yet, so every row is made; then back to the newest month.
+  const premiereBascule = await page.evaluate(() =>
+    window.__chrono(() => [...document.querySelectorAll('.filter-pills button')].find((b) => b.textContent === 'Tous').click()),
+  )
+  await page.evaluate(() => document.querySelectorAll('.filter-pills button')[1].click())
+  await page.locator('.filter-pills button.active').filter({ hasNotText: 'Tous' }).waitFor()
+  return { page, duree, premiereBascule }
 }
 
 async function bascules(page) {
@@ -110,10 +117,12 @@ function tailles() {
 const navigateur = await demarrer()
 try {
   const rendus = []
+  const premieresBascules = []
   let page
   for (let i = 0; i < 7; i++) {
     const r = await premierRendu(navigateur)
     rendus.push(r.duree)
+    premieresBascules.push(r.premiereBascule)
     if (page) await page.close()
     page = r.page
   }
@@ -136,6 +145,7 @@ try {
   }
   console.log(`History of ${HISTOIRE.entrees.length} sessions over ${MOIS.length} months (${lignes} rows in the newest month)`)
   ligne('first rendering of the history', rendus)
+  ligne(`a page's first switch month → "Tous" (255 rows, no price)`, premieresBascules)
   ligne('switch month → "Tous" (255 rows)', versTous)
   ligne('switch "Tous" → a month', versMois)
   ligne('switch month → month', entreMois)

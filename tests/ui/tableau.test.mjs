@@ -83,6 +83,59 @@ describe('dashboard', () => {
     await page.close()
   })
 
+  it('shows a period seen before as it is now: rows left out and costs typed meanwhile, the sessions of another station', async () => {
+    const page = await navigateur.ouvrir()
+    const autre = { id: '11:22:33:44:55:66', nom: 'DALVEK-2', rssi: -80 }
+    await connecter(page, [GARAGE, autre], {
+      cmd_version: { valeur: VERSIONS },
+      cmd_statut: { valeur: STATUT_EN_CHARGE },
+      cmd_historique: { valeur: TROIS_MOIS },
+    })
+    await page.locator('.history-item').first().waitFor()
+    const aller = (pilule) => page.click(`.filter-pills button:text-is("${pilule}")`)
+    const lignes = () =>
+      page.$$eval('.history-item', (ls) =>
+        ls.map((l) => [
+          l.querySelector('.h-time').firstElementChild.textContent,
+          l.querySelector('.h-cout')?.textContent ?? l.querySelector('.h-exclue')?.textContent ?? '',
+          l.querySelector('.btn-exclure').getAttribute('aria-pressed'),
+        ]),
+      )
+    // Every list shown once, then February's one session left out and a price typed there.
+    await aller('Tous')
+    await aller('février 2025')
+    await page.click('.btn-exclure')
+    await page.fill('#prix', '0.25')
+
+    await aller('Tous')
+    assert.deepEqual(await lignes(), [
+      ['08:00 — 09:30', '1.25 €', 'false'],
+      ['14:30 — 16:45', '3.09 €', 'false'],
+      ['10:00 — 10:59', 'Exclue', 'true'],
+      ['Terminé à 10:00', '0.63 €', 'false'],
+      ['Session #4', '0.25 €', 'false'],
+      ['Session #5', '0.13 €', 'false'],
+    ])
+    await aller('mars 2025')
+    assert.deepEqual((await lignes()).map((l) => l[1]), ['3.09 €', '0.63 €', '0.25 €', '0.13 €'])
+    assert.equal(await nombre(page, '.history-list'), 1)
+
+    // Another station: "Tous" lists its sessions, not the last one's.
+    await reponsesAuto(page, {
+      cmd_deconnecter: { valeur: null },
+      cmd_historique: {
+        valeur: historique([{ index: 0, debut: '2025-02-03 20:00:00', fin: '2025-02-03 21:00:00', energie: 7.0 }]),
+      },
+    })
+    await page.click('.btn-logout')
+    await page.locator('.view-scan').waitFor()
+    await page.click('.borne-card:has-text("DALVEK-2")')
+    await page.locator('.filter-pills button:text-is("février 2025")').waitFor()
+    await aller('Tous')
+    assert.deepEqual(await lignes(), [['20:00 — 21:00', '1.75 €', 'false']])
+    await page.close()
+  })
+
   it('writes a failed status read to the console only, and keeps the last status on refresh', async () => {
     const page = await navigateur.ouvrir()
     await connecter(page, [GARAGE], {
