@@ -213,7 +213,7 @@ export const TEXTES = Object.freeze({
       "Répartition supposée de l'énergie : la borne n'enregistrant que le début, la fin et l'énergie des sessions, l'énergie de chaque session est répartie uniformément du branchement à la fin de la session.",
   }),
   notePrixMaximal:
-    "⚠️ Une session sans début daté de façon fiable ou sans durée connue est chiffrée entière au prix le plus élevé de son jour de classement (pour une session à date estimée, le 1er jour du mois sous lequel elle est classée).",
+    '⚠️ Une session sans début daté de façon fiable ou sans durée connue est chiffrée entière au prix le plus élevé de son jour de classement (pour une session à date estimée, le 1er jour du mois sous lequel elle est classée).',
 
   // The panel's dated tariffs, the split, and the settings file's two actions.
   groupeTarifs: 'Tarifs datés',
