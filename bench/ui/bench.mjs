@@ -20,16 +20,27 @@ const mediane = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)]
 const ms = (x) => `${x.toFixed(2)} ms`
 
 // In the page: runs `action`, lets Vue's queued update run (it is a microtask queued by the action), forces
-// style and layout, then waits for the next frame. Gives [work, to next frame] in ms: the work is what must
-// fit in a frame; the second figure adds the idle wait for the frame's turn.
+// style and layout, then waits for the next frame. Gives [work, to next frame, frame drawn] in ms: the work
+// is what must fit in a frame; the second figure adds the idle wait for the frame's turn (taken in the
+// frame's requestAnimationFrame callback, before its own rendering); the third is taken once that frame's
+// rendering on the main thread is over (a message posted from the callback runs after it), so it also
+// counts what the frame lays out itself, such as rows of content-visibility: auto that come into view.
 const CHRONO = `window.__chrono = async (action) => {
   const t0 = performance.now()
   action()
   for (let i = 0; i < 3; i++) await Promise.resolve()
   document.body.offsetHeight
   const t1 = performance.now()
-  await new Promise((r) => requestAnimationFrame(() => r()))
-  return [t1 - t0, performance.now() - t0]
+  let t2
+  await new Promise((r) =>
+    requestAnimationFrame(() => {
+      t2 = performance.now()
+      const canal = new MessageChannel()
+      canal.port1.onmessage = () => r()
+      canal.port2.postMessage(null)
+    }),
+  )
+  return [t1 - t0, t2 - t0, performance.now() - t0]
 }`
 
 async function premierRendu(navigateur) {
@@ -138,9 +149,10 @@ try {
   const ligne = (titre, mesures) => {
     const travail = mesures.map((m) => m[0])
     const image = mesures.map((m) => m[1])
+    const dessinee = mesures.map((m) => m[2])
     console.log(
       `${titre}, median of ${mesures.length}: work ${ms(mediane(travail))} (max ${ms(Math.max(...travail))}), ` +
-        `to next frame ${ms(mediane(image))}`,
+        `to next frame ${ms(mediane(image))}, frame drawn ${ms(mediane(dessinee))}`,
     )
   }
   console.log(`History of ${HISTOIRE.entrees.length} sessions over ${MOIS.length} months (${lignes} rows in the newest month)`)
