@@ -87,8 +87,10 @@ class Stations:
         return self.iface("/", OM).GetManagedObjects()
 
     def log(self, event=None):
+        # The simulator may be writing a line while it is read: only whole lines count, a line still
+        # being written is read on the next call.
         with open(self.log_path) as f:
-            lines = [json.loads(line) for line in f]
+            lines = [json.loads(line) for line in f if line.endswith("\n")]
         return [e for e in lines if event is None or e["event"] == event]
 
     def find(self, address, uuid, under=None):
