@@ -9,6 +9,7 @@ import { join } from 'node:path'
 import { demarrer, SORTIE } from './support/navigateur.mjs'
 import { appels, reponsesAuto } from './support/faux-canal.mjs'
 import { GARAGE, STATUT_EN_CHARGE, VERSIONS, connecter, historique } from './support/donnees.mjs'
+import { fermerPanneau, ouvrirPanneau } from './support/reglages.mjs'
 
 const uneLigne = (t) => t.replace(/\s+/g, ' ').trim()
 const textes = async (page, selecteur) => (await page.locator(selecteur).allTextContents()).map(uneLigne)
@@ -32,16 +33,6 @@ async function imprimer(page, nom) {
   }
   await page.emulateMedia({ media: 'screen' })
   return papier
-}
-
-async function ouvrirPanneau(page) {
-  await page.click('.btn-reglages')
-  await page.locator('.reglages-panneau[open]').waitFor()
-}
-
-async function fermerPanneau(page) {
-  await page.keyboard.press('Escape')
-  await page.locator('.reglages-panneau').waitFor({ state: 'hidden' })
 }
 
 // The worked session: 22.2 kWh from 20:00 to 07:00 the next morning, and a midday one out of the

@@ -6,6 +6,7 @@ import { decimal, somme, texteArrondi } from '../src/argent.js'
 import { donneesRapport, lireReglagesDuRapport, texteRapportJson } from '../src/donneesRapport.js'
 import { lireReglagesObjet, texteFichierReglages } from '../src/reglages.js'
 import { modele } from './support/modele.js'
+import { PRIX_TEMPO } from './support/prixTempo.js'
 
 const lire = (objet) => {
   const lu = lireReglagesObjet(objet)
@@ -13,14 +14,6 @@ const lire = (objet) => {
   return lu.reglages
 }
 
-const PRIX_TEMPO = {
-  bleuHp: '0.1612',
-  bleuHc: '0.1325',
-  blancHp: '0.1871',
-  blancHc: '0.1499',
-  rougeHp: '0.7060',
-  rougeHc: '0.1575',
-}
 const REGLAGES = lire({
   conducteur: 'Jeanne Martin',
   vehicule: 'AB-123-CD',

@@ -9,6 +9,7 @@ import {
   texteFichierReglages,
 } from '../src/reglages.js'
 import { lireTarifs } from '../src/tarification.js'
+import { PRIX_TEMPO } from './support/prixTempo.js'
 
 const { tarifs } = lireTarifs([
   { depuis: '1 février 2025', option: 'base', prix: { base: '0.2016' } },
@@ -21,14 +22,7 @@ const { tarifs } = lireTarifs([
   {
     depuis: '1 janvier 2026',
     option: 'tempo',
-    prix: {
-      bleuHp: '0.1612',
-      bleuHc: '0.1325',
-      blancHp: '0.1871',
-      blancHc: '0.1499',
-      rougeHp: '0.7060',
-      rougeHc: '0.1575',
-    },
+    prix: PRIX_TEMPO,
     blancs: '12/01/2026\n13/01/2026',
     rouges: '14/01/2026',
   },

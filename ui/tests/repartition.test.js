@@ -13,6 +13,7 @@ import {
 } from '../src/repartition.js'
 import { lireTarif } from '../src/tarification.js'
 import { session } from './support/sessions.js'
+import { PRIX_TEMPO } from './support/prixTempo.js'
 
 const tarif = (saisie) => {
   const lu = lireTarif(saisie)
@@ -33,18 +34,10 @@ const HC_ETE = tarif({
   prix: { hp: '0.2700', hc: '0.2068' },
   plages: '23h30–6h30 ; 11:30-16:45 du 1 avril au 31 octobre',
 })
-const TEMPO_PRIX = {
-  bleuHp: '0.1612',
-  bleuHc: '0.1325',
-  blancHp: '0.1871',
-  blancHc: '0.1499',
-  rougeHp: '0.7060',
-  rougeHc: '0.1575',
-}
 const TEMPO = tarif({
   depuis: '1 septembre 2025',
   option: 'tempo',
-  prix: TEMPO_PRIX,
+  prix: PRIX_TEMPO,
   blancs: '12/01/2026',
   rouges: 'mercredi 14 janvier 2026\nlundi 1er décembre 2025',
 })
@@ -167,7 +160,7 @@ describe('a session whose start the station could not date', () => {
     const rouges = tarif({
       depuis: '1 septembre 2025',
       option: 'tempo',
-      prix: { ...TEMPO_PRIX, bleuHp: '0.1000' },
+      prix: { ...PRIX_TEMPO, bleuHp: '0.1000' },
       rouges: '2025-12-31',
     })
     // 1 January's first six hours are red off-peak (0.1575), above its blue peak (0.1000).

@@ -5,6 +5,7 @@ import { lirePuissance } from '../src/repartition.js'
 import { lireTarifs } from '../src/tarification.js'
 import { lireKilometrage } from '../src/rapport.js'
 import { panneauDeReglages, reglagesDuPanneau } from '../src/saisiesTarifs.js'
+import { PRIX_TEMPO } from './support/prixTempo.js'
 
 const HC = {
   depuis: '1er novembre 2025',
@@ -15,14 +16,7 @@ const HC = {
 const TEMPO = {
   depuis: '1 janvier 2026',
   option: 'tempo',
-  prix: {
-    bleuHp: '0.1612',
-    bleuHc: '0.1325',
-    blancHp: '0.1871',
-    blancHc: '0.1499',
-    rougeHp: '0.7060',
-    rougeHc: '0.1575',
-  },
+  prix: PRIX_TEMPO,
   blancs: '12/01/2026',
   rouges: 'mercredi 14 janvier 2026; 1er décembre 2025',
 }

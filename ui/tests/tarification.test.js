@@ -12,15 +12,8 @@ import {
   segments,
 } from '../src/tarification.js'
 import { champs } from './support/sessions.js'
+import { PRIX_TEMPO } from './support/prixTempo.js'
 
-const TEMPO_PRIX = {
-  bleuHp: '0.1612',
-  bleuHc: '0.1325',
-  blancHp: '0.1871',
-  blancHc: '0.1499',
-  rougeHp: '0.7060',
-  rougeHc: '0.1575',
-}
 const saisieHc = (plages) => ({
   depuis: '1 novembre 2025',
   option: 'heures-creuses',
@@ -66,7 +59,7 @@ describe('the price class of each stretch', () => {
     const t = lireTarif({
       depuis: '2025-09-01',
       option: 'tempo',
-      prix: TEMPO_PRIX,
+      prix: PRIX_TEMPO,
       blancs: '13/01/2026',
       rouges: '14/01/2026',
     }).tarif
@@ -100,7 +93,7 @@ describe('a typed tariff', () => {
       {
         depuis: '01/09/2025',
         option: 'tempo',
-        prix: TEMPO_PRIX,
+        prix: PRIX_TEMPO,
         blancs: '13/01/2026, 12/01/2026',
         rouges: 'mercredi 14 janvier 2026',
       },
@@ -153,7 +146,7 @@ describe('a typed tariff', () => {
       {
         depuis: '2025-09-01',
         option: 'tempo',
-        prix: { ...TEMPO_PRIX, rougeHc: '1e-1' },
+        prix: { ...PRIX_TEMPO, rougeHc: '1e-1' },
         blancs: '14/01/2026\n15/01/2026',
         rouges: '14 janvier 2026; 16 janvler 2026',
       },
