@@ -5,7 +5,7 @@ import { computed, reactive, shallowReactive, watch } from 'vue'
 import * as rapport from './rapport.js'
 import * as periodes from './periodes.js'
 import { modeleSessions } from './sessions.js'
-import { coutDesSessions, estChiffre, lirePrix, textePrix, textePrixUtilise } from './tarifs.js'
+import { estChiffre, lirePrix, textePrix, textePrixUtilise } from './tarifs.js'
 import { lireTarifs } from './tarification.js'
 import {
   PUISSANCE_DEFAUT,
@@ -217,12 +217,10 @@ export const notePrixMaximal = computed(() =>
   avecClasses.value && sommes.value.total.prixMaximal > 0 ? TEXTES.notePrixMaximal : '',
 )
 
-export const coutPeriode = computed(() => coutDesSessions(sessionsRapport.value, couts.value))
-
 /** Under the list of tariffs: how many sessions of the period no tariff of the list covers. */
 export const remarqueListe = computed(() => {
   const premier = listeTarifs.value.tarifs[0]
-  const n = coutPeriode.value.sansPrix
+  const n = sommes.value.total.sansPrix
   return premier && n > 0
     ? TEXTES.sessionsSansPrix(n, periodes.labelJourComplet(premier.depuis))
     : ''
@@ -235,21 +233,19 @@ export const remarqueListe = computed(() => {
  */
 export const tarifsUtilises = computed(() => {
   if (!avecListePrix.value) return []
-  const detail = new Map(coutPeriode.value.prixUtilises.map((u) => [u.depuis, u]))
-  return sommes.value.tarifsUtilises.map(({ tarif, lignes }) => {
-    const u = detail.get(tarif.depuis)
+  return sommes.value.tarifsUtilises.map(({ tarif, sessions, kwh, lignes }) => {
     const base = tarif.prix.base
     const premiere =
       tarif.option === 'base'
         ? textePrixUtilise({ depuis: tarif.depuis, prixTexte: texteArrondi(base, base.e) })
         : lignes[0]
-    const suite = u ? TEXTES.detailPrixUtilise(u.sessions, texteArrondi(u.kwh, 2)) : ''
+    const suite = TEXTES.detailPrixUtilise(sessions, texteArrondi(kwh, 2))
     return { cle: tarif.depuis, lignes: [premiere + suite, ...lignes.slice(1)] }
   })
 })
 
 // In whole cents (a BigInt): the sum of the counted rows' costs.
-export const coutTotal = computed(() => coutPeriode.value.centimes)
+export const coutTotal = computed(() => sommes.value.total.centimes)
 
 export const barres = computed(() => barresGraphique(sessions.value, filtre.value, etat.exclues))
 

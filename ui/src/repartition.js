@@ -9,7 +9,7 @@
 // Costs depend on the history and the settings only: they are computed once for every session
 // (coutsDesSessions) and a switch of period only adds them up (totaux).
 
-import { texteArrondi, texteCentimes } from './argent.js'
+import { ZERO, plus, texteArrondi, texteCentimes } from './argent.js'
 import { ZERO_F, arrondiF, arrondisDeSomme, deDecimal, foisF, fraction, plusF } from './fraction.js'
 import { minuteAbsolue } from './horloge.js'
 import {
@@ -229,7 +229,7 @@ function finir(total) {
  * the sessions' shown energies in it ({ n, e: 2 } and `energieTexte`) and its `centimes` (and
  * `coutTexte`) the sum of the sessions' shares in it: every sum is the sum of the figures printed
  * above it, and the classes' costs add up to `centimes`; and the tariffs
- * used with their sessions and the white and red days the energy was costed on, and the paper's
+ * used with their sessions, their exact energy (`kwh`) and the white and red days the energy was costed on, and the paper's
  * lines for each.
  */
 export function totaux(sessions, couts) {
@@ -244,8 +244,12 @@ export function totaux(sessions, couts) {
     ajouter(mois, cout)
     if (!cout.tarif) continue
     let u = utilises.get(cout.tarif)
-    if (!u) utilises.set(cout.tarif, (u = { sessions: 0, blanc: new Set(), rouge: new Set() }))
+    if (!u) {
+      u = { sessions: 0, kwh: ZERO, blanc: new Set(), rouge: new Set() }
+      utilises.set(cout.tarif, u)
+    }
     u.sessions++
+    u.kwh = plus(u.kwh, s.energie)
     for (const { jour, couleur } of cout.joursTempo) u[couleur]?.add(jour)
   }
   return {
@@ -255,7 +259,13 @@ export function totaux(sessions, couts) {
       .sort(([a], [b]) => (a.depuis < b.depuis ? -1 : 1))
       .map(([tarif, u]) => {
         const jours = { blancs: [...u.blanc].sort(), rouges: [...u.rouge].sort() }
-        return { tarif, sessions: u.sessions, ...jours, lignes: lignesTarif(tarif, jours) }
+        return {
+          tarif,
+          sessions: u.sessions,
+          kwh: u.kwh,
+          ...jours,
+          lignes: lignesTarif(tarif, jours),
+        }
       }),
   }
 }
