@@ -3,10 +3,10 @@
 // under Tempo, with each split. Costs are computed once per history and settings; a switch of period
 // only adds them up. Prints medians; asserts nothing.
 // Run from ui/: node ../bench/ui/couts.mjs
-import { decimal } from '../../ui/src/argent.js'
-import { minutesEntre } from '../../ui/src/horloge.js'
-import { coutsDesSessions, totaux } from '../../ui/src/repartition.js'
-import { lireTarif } from '../../ui/src/tarification.js'
+import { decimal } from '../../ui/src/commun/argent.js'
+import { minutesEntre } from '../../ui/src/commun/horloge.js'
+import { coutsDesSessions, totaux } from '../../ui/src/tarifs/repartition.js'
+import { lireTarif } from '../../ui/src/tarifs/tarification.js'
 
 const TOURS = 101
 const MOIS = ['2025-09', '2025-10', '2025-11', '2025-12', '2026-01', '2026-02']

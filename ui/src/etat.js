@@ -2,11 +2,11 @@
 // leaving a station keeps the filter, the month, the price and the report's settings.
 
 import { computed, reactive, shallowReactive, watch } from 'vue'
-import * as rapport from './rapport.js'
-import * as periodes from './periodes.js'
-import { modeleSessions } from './sessions.js'
-import { estChiffre, lirePrix, textePrix, textePrixUtilise } from './tarifs.js'
-import { lireTarifs } from './tarification.js'
+import * as rapport from './rapport/rapport.js'
+import * as periodes from './sessions/periodes.js'
+import { modeleSessions } from './sessions/sessions.js'
+import { estChiffre, lirePrix, textePrix, textePrixUtilise } from './tarifs/tarifs.js'
+import { lireTarifs } from './tarifs/tarification.js'
 import {
   PUISSANCE_DEFAUT,
   coutsDesSessions,
@@ -14,10 +14,10 @@ import {
   phraseRepartition,
   texteCouleurs,
   totaux,
-} from './repartition.js'
-import { texteArrondi } from './argent.js'
-import { sousTotauxParMois } from './sousTotaux.js'
-import { barresGraphique } from './graphique.js'
+} from './tarifs/repartition.js'
+import { texteArrondi } from './commun/argent.js'
+import { sousTotauxParMois } from './rapport/sousTotaux.js'
+import { barresGraphique } from './rapport/graphique.js'
 import { TEXTES } from './textes.js'
 
 // Shallow: every record from the application is replaced whole, never changed in place, so deep

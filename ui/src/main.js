@@ -1,7 +1,7 @@
 import { createApp } from 'vue'
 import './style.css'
 import App from './App.vue'
-import { ecouterEchecs, invoke } from './bridge.js'
+import { ecouterEchecs, invoke } from './pont/bridge.js'
 import { etat } from './etat.js'
 
 // End-to-end scripts call the application's commands through the page.

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { coutCentimes, decimal, somme, texteArrondi, texteCentimes } from '../src/argent.js'
+import { coutCentimes, decimal, somme, texteArrondi, texteCentimes } from '../src/commun/argent.js'
 
 describe('exact amounts', () => {
   it.each([

@@ -1,12 +1,12 @@
 // A year's subtotals per month and the chart's bars.
 import { describe, expect, it } from 'vitest'
-import { modeleSessions } from '../src/sessions.js'
-import { sousTotauxParMois } from '../src/sousTotaux.js'
-import { barresGraphique } from '../src/graphique.js'
-import { coutDesSessions, coutsParSession, lirePrix } from '../src/tarifs.js'
+import { modeleSessions } from '../src/sessions/sessions.js'
+import { sousTotauxParMois } from '../src/rapport/sousTotaux.js'
+import { barresGraphique } from '../src/rapport/graphique.js'
+import { coutDesSessions, coutsParSession, lirePrix } from '../src/tarifs/tarifs.js'
 import { prixDates } from './support/prixDates.js'
-import { texteCentimes } from '../src/argent.js'
-import { sessionsDuFiltre } from '../src/periodes.js'
+import { texteCentimes } from '../src/commun/argent.js'
+import { sessionsDuFiltre } from '../src/sessions/periodes.js'
 
 const MAINTENANT = new Date(Date.UTC(2026, 0, 31, 12, 0, 0))
 const entree = (index, debut, fin, energie) => ({ index, debut, fin, energie })

@@ -25,7 +25,7 @@ function installerCanal() {
 
 async function chargerPont() {
   vi.resetModules()
-  return import('../src/bridge.js')
+  return import('../src/pont/bridge.js')
 }
 
 const attendreAppels = async (bridge, n) => {

@@ -1,9 +1,9 @@
 // The CSV file: byte-order mark, separator, decimal commas, quoting, formula injection, columns, name.
 import { describe, expect, it } from 'vitest'
-import { modeleSessions } from '../src/sessions.js'
-import { champ, texteCsv } from '../src/csv.js'
-import { coutsParSession, lirePrix } from '../src/tarifs.js'
-import { nomFichierCsv, partieDeNom } from '../src/telechargement.js'
+import { modeleSessions } from '../src/sessions/sessions.js'
+import { champ, texteCsv } from '../src/rapport/csv.js'
+import { coutsParSession, lirePrix } from '../src/tarifs/tarifs.js'
+import { nomFichierCsv, partieDeNom } from '../src/pont/telechargement.js'
 import { prixDates } from './support/prixDates.js'
 
 const MAINTENANT = new Date(Date.UTC(2026, 0, 31, 12, 0, 0))

@@ -1,6 +1,11 @@
 // Days typed or pasted in the forms French pages and people write them.
 import { describe, expect, it } from 'vitest'
-import { lireJourDeLAnnee, lireJourFrancais, lireListeJours, jourSemaine } from '../src/dates.js'
+import {
+  lireJourDeLAnnee,
+  lireJourFrancais,
+  lireListeJours,
+  jourSemaine,
+} from '../src/tarifs/dates.js'
 
 describe('one day', () => {
   it.each([

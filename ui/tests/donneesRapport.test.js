@@ -2,9 +2,13 @@
 // receiver can check against the sessions, and the settings read back from it.
 import { readFileSync } from 'node:fs'
 import { describe, expect, it } from 'vitest'
-import { decimal, somme, texteArrondi } from '../src/argent.js'
-import { donneesRapport, lireReglagesDuRapport, texteRapportJson } from '../src/donneesRapport.js'
-import { lireReglagesObjet, texteFichierReglages } from '../src/reglages.js'
+import { decimal, somme, texteArrondi } from '../src/commun/argent.js'
+import {
+  donneesRapport,
+  lireReglagesDuRapport,
+  texteRapportJson,
+} from '../src/rapport/donneesRapport.js'
+import { lireReglagesObjet, texteFichierReglages } from '../src/reglages/reglages.js'
 import { modele } from './support/modele.js'
 import { PRIX_TEMPO } from './support/prixTempo.js'
 

@@ -5,13 +5,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { nextTick } from 'vue'
 
 const fichiers = []
-vi.mock('../src/telechargement.js', async (original) => ({
+vi.mock('../src/pont/telechargement.js', async (original) => ({
   ...(await original()),
   telecharger: (contenu, nom) => fichiers.push({ contenu, nom }),
 }))
 // The window's commands never answer, except the one that attaches the report's files to its PDF.
 const jointures = []
-vi.mock('../src/bridge.js', () => ({
+vi.mock('../src/pont/bridge.js', () => ({
   invoke: (nom, args) => {
     if (nom !== 'plugin:rapport|joindre') return new Promise(() => {})
     jointures.push(args)
@@ -33,9 +33,10 @@ const {
   texteCoutLigne,
   totalKwh,
 } = await import('../src/etat.js')
-const { basculerExclusion, exporterCsv, imprimerRapport } = await import('../src/actions.js')
-const { ligneExclues, plusieursAnnees, texteKwh } = await import('../src/rapport.js')
-const { texteCentimes } = await import('../src/argent.js')
+const { basculerExclusion, exporterCsv, imprimerRapport } =
+  await import('../src/tableau/actions.js')
+const { ligneExclues, plusieursAnnees, texteKwh } = await import('../src/rapport/rapport.js')
+const { texteCentimes } = await import('../src/commun/argent.js')
 
 const HISTOIRE = {
   entrees: [

@@ -10,7 +10,7 @@ import {
   nouvelleSomme,
   plusF,
   sommeF,
-} from '../src/fraction.js'
+} from '../src/commun/fraction.js'
 
 const f = (p, q = 1) => fraction(BigInt(p), BigInt(q))
 

@@ -1,7 +1,7 @@
 // The station's wall clock counted without the computer's time zone. The suite itself runs in a zone
 // far from UTC (vite.config.js), so any reading through local time would show here.
 import { describe, expect, it } from 'vitest'
-import { champsDeMinute, cleJour, minuteAbsolue, minutesEntre } from '../src/horloge.js'
+import { champsDeMinute, cleJour, minuteAbsolue, minutesEntre } from '../src/commun/horloge.js'
 
 const c = (annee, mois, jour, heure = 0, minute = 0, seconde = 0) => ({
   annee,

@@ -1,7 +1,7 @@
 // Years and "Du … au …" periods. The suite runs 14 hours ahead of UTC (vite.config.js): a day key read
 // through UTC would land on the wrong day.
 import { describe, expect, it } from 'vitest'
-import { modeleSessions } from '../src/sessions.js'
+import { modeleSessions } from '../src/sessions/sessions.js'
 import {
   anneesDisponibles,
   labelJourComplet,
@@ -12,7 +12,7 @@ import {
   periodeTitre,
   sessionsDuFiltre,
   sousTitrePeriode,
-} from '../src/periodes.js'
+} from '../src/sessions/periodes.js'
 
 const MAINTENANT = new Date(Date.UTC(2026, 0, 31, 12, 0, 0))
 const entree = (index, debut, fin, energie = 1) => ({ index, debut, fin, energie })

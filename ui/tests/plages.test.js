@@ -1,6 +1,6 @@
 // Off-peak ranges as the network operator states them and the user types them.
 import { describe, expect, it } from 'vitest'
-import { dansSaison, lirePlage, lirePlages, textePlage } from '../src/plages.js'
+import { dansSaison, lirePlage, lirePlages, textePlage } from '../src/tarifs/plages.js'
 
 const h = (heures, minutes = 0) => heures * 60 + minutes
 

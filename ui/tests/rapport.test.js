@@ -1,9 +1,9 @@
 // The report's rules on small histories. The suite runs in a time zone 14 hours ahead of UTC
 // (vite.config.js) so that "current month" mistakes between local and UTC time show.
 import { describe, expect, it } from 'vitest'
-import { texteCentimes } from '../src/argent.js'
-import { modeleSessions } from '../src/sessions.js'
-import { coutDesSessions, coutsParSession, lirePrix } from '../src/tarifs.js'
+import { texteCentimes } from '../src/commun/argent.js'
+import { modeleSessions } from '../src/sessions/sessions.js'
+import { coutDesSessions, coutsParSession, lirePrix } from '../src/tarifs/tarifs.js'
 import {
   aUneHorlogeIncorrecte,
   couleurRssi,
@@ -24,7 +24,7 @@ import {
   texteRssi,
   titreImpression,
   totalKwh,
-} from '../src/rapport.js'
+} from '../src/rapport/rapport.js'
 
 // 12:00 UTC on 31 January 2026 is already 1 February in the suite's time zone.
 const MAINTENANT = new Date(Date.UTC(2026, 0, 31, 12, 0, 0))

@@ -7,8 +7,8 @@ import {
   objetReglages,
   reglagesVides,
   texteFichierReglages,
-} from '../src/reglages.js'
-import { lireTarifs } from '../src/tarification.js'
+} from '../src/reglages/reglages.js'
+import { lireTarifs } from '../src/tarifs/tarification.js'
 import { PRIX_TEMPO } from './support/prixTempo.js'
 
 const { tarifs } = lireTarifs([

@@ -1,7 +1,7 @@
 // The cost of a session under French tariffs: its energy split into price classes by the stated
 // assumption on when it flowed, each class at its price, exactly, rounded once to the cent.
 import { describe, expect, it } from 'vitest'
-import { texteArrondi, texteCentimes } from '../src/argent.js'
+import { texteArrondi, texteCentimes } from '../src/commun/argent.js'
 import {
   clesUtilisees,
   coutSession,
@@ -10,8 +10,8 @@ import {
   phraseRepartition,
   texteCouleurs,
   totaux,
-} from '../src/repartition.js'
-import { lireTarif } from '../src/tarification.js'
+} from '../src/tarifs/repartition.js'
+import { lireTarif } from '../src/tarifs/tarification.js'
 import { session } from './support/sessions.js'
 import { PRIX_TEMPO } from './support/prixTempo.js'
 

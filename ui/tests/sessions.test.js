@@ -2,8 +2,8 @@
 // exact energy, duration and row texts. The suite runs 14 hours ahead of UTC (vite.config.js), so a
 // reading through local time or UTC would show.
 import { afterEach, describe, expect, it } from 'vitest'
-import { texteArrondi } from '../src/argent.js'
-import { modeleSessions } from '../src/sessions.js'
+import { texteArrondi } from '../src/commun/argent.js'
+import { modeleSessions } from '../src/sessions/sessions.js'
 
 // 12:00 UTC on 31 January 2026 is already 1 February in the suite's time zone.
 const MAINTENANT = new Date(Date.UTC(2026, 0, 31, 12, 0, 0))

@@ -1,8 +1,8 @@
 // The tariff options: a typed tariff read into the dated list, and the price class of each stretch of
 // the wall clock.
 import { describe, expect, it } from 'vitest'
-import { texteArrondi } from '../src/argent.js'
-import { minuteAbsolue } from '../src/horloge.js'
+import { texteArrondi } from '../src/commun/argent.js'
+import { minuteAbsolue } from '../src/commun/horloge.js'
 import {
   lignesTarif,
   lireTarif,
@@ -10,7 +10,7 @@ import {
   prixMaximalDuJour,
   saisieDeTarif,
   segments,
-} from '../src/tarification.js'
+} from '../src/tarifs/tarification.js'
 import { champs } from './support/sessions.js'
 import { PRIX_TEMPO } from './support/prixTempo.js'
 

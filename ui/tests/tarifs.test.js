@@ -1,7 +1,7 @@
 // Prices: the price field, the dated price in force for each session, and the cost it gives.
 import { describe, expect, it } from 'vitest'
-import { texteCentimes, texteArrondi } from '../src/argent.js'
-import { modeleSessions } from '../src/sessions.js'
+import { texteCentimes, texteArrondi } from '../src/commun/argent.js'
+import { modeleSessions } from '../src/sessions/sessions.js'
 import {
   aUnPrix,
   coutDesSessions,
@@ -11,7 +11,7 @@ import {
   tarifEnVigueur,
   textePrix,
   textePrixUtilise,
-} from '../src/tarifs.js'
+} from '../src/tarifs/tarifs.js'
 import { prixDates } from './support/prixDates.js'
 
 const MAINTENANT = new Date(Date.UTC(2026, 0, 31, 12, 0, 0))

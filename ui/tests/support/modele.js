@@ -1,5 +1,5 @@
 // The page's own session model built from the station's entries, for tests that start from rows.
-import { modeleSessions } from '../../src/sessions.js'
+import { modeleSessions } from '../../src/sessions/sessions.js'
 
 const MAINTENANT = new Date(Date.UTC(2026, 1, 15, 12, 0, 0))
 

@@ -1,7 +1,7 @@
 // A small dated list as the costing of tarifs.js reads it: each entry { depuis, prix (an exact
 // decimal), prixTexte }, oldest first.
-import { texteArrondi } from '../../src/argent.js'
-import { lirePrix } from '../../src/tarifs.js'
+import { texteArrondi } from '../../src/commun/argent.js'
+import { lirePrix } from '../../src/tarifs/tarifs.js'
 
 /** The entries of [day key, price as typed] pairs, sorted by day. */
 export function prixDates(...paires) {

@@ -1,7 +1,7 @@
 // Sessions in the page's model shape, as small fixtures: wall-clock fields, filing day and month,
 // exact energy, whole minutes and the unreliable-clock flag.
-import { decimal } from '../../src/argent.js'
-import { minutesEntre } from '../../src/horloge.js'
+import { decimal } from '../../src/commun/argent.js'
+import { minutesEntre } from '../../src/commun/horloge.js'
 
 /** The fields of 'YYYY-MM-DD HH:MM' or 'YYYY-MM-DD HH:MM:SS'. */
 export function champs(texte) {

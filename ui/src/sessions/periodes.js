@@ -3,8 +3,8 @@
 // and as the date fields give them (the computer's local time), as YYYY-MM-DD keys: no time zone
 // conversion anywhere.
 
-import { labelMois, sessionsAffichees } from './rapport.js'
-import { TEXTES } from './textes.js'
+import { labelMois, sessionsAffichees } from '../rapport/rapport.js'
+import { TEXTES } from '../textes.js'
 
 const FORME_JOUR = /^(\d{4})-(\d{2})-(\d{2})$/
 

@@ -2,10 +2,10 @@
 // once (its dates, its energy, its filing month and day, its duration and the texts of its row), so the
 // periods, costs, chart, CSV and paper only pick and add. Plain functions over plain data.
 
-import { TEXTES } from './textes.js'
-import { ZERO, decimal, texteArrondi } from './argent.js'
-import { minutesEntre } from './horloge.js'
-import { labelMois, labelMoisSeul, nomMois } from './rapport.js'
+import { TEXTES } from '../textes.js'
+import { ZERO, decimal, texteArrondi } from '../commun/argent.js'
+import { minutesEntre } from '../commun/horloge.js'
+import { labelMois, labelMoisSeul, nomMois } from '../rapport/rapport.js'
 
 // Before this year the station's clock is known to be wrong (it starts at 2000 after a power loss).
 export const ANNEE_FIABLE = 2025

@@ -1,7 +1,7 @@
 // Per-month subtotals of a year or period report: sessions, energy and, when priced, cost.
 
 import { labelMois } from './rapport.js'
-import { ZERO, plus, texteArrondi, texteCentimes } from './argent.js'
+import { ZERO, plus, texteArrondi, texteCentimes } from '../commun/argent.js'
 
 /**
  * One line per month the sessions are filed under, oldest first: { mois, label, sessions, kwh,

@@ -1,9 +1,17 @@
 // Prices: the price field read exactly; the dated entry in force on a day, the price each session is
 // costed at, and its cost.
 
-import { ZERO, centimes, decimal, fois, plus, texteArrondi, texteDecimal } from './argent.js'
-import { labelJourComplet } from './periodes.js'
-import { TEXTES } from './textes.js'
+import {
+  ZERO,
+  centimes,
+  decimal,
+  fois,
+  plus,
+  texteArrondi,
+  texteDecimal,
+} from '../commun/argent.js'
+import { labelJourComplet } from '../sessions/periodes.js'
+import { TEXTES } from '../textes.js'
 
 // A price is a plain positive decimal with a dot or a comma: no sign, no exponent.
 const PRIX = /^(\d+([.,]\d*)?|[.,]\d+)$/

@@ -6,11 +6,11 @@
 // The settings part (`reglages`) is read on its own by lireReglagesObjet, so a report that carries
 // its settings under a key of its own JSON reads them with the same rules.
 
-import { texteArrondi } from './argent.js'
-import { lireJour, labelJourComplet } from './periodes.js'
-import { MODES, REPARTITION_DEFAUT } from './repartition.js'
-import { CLASSES_OPTION, OPTIONS, figer } from './tarification.js'
-import { TEXTES } from './textes.js'
+import { texteArrondi } from '../commun/argent.js'
+import { lireJour, labelJourComplet } from '../sessions/periodes.js'
+import { MODES, REPARTITION_DEFAUT } from '../tarifs/repartition.js'
+import { CLASSES_OPTION, OPTIONS, figer } from '../tarifs/tarification.js'
+import { TEXTES } from '../textes.js'
 
 export const FORMAT_REGLAGES = 'zelvo-zoza-reglages'
 export const VERSION_REGLAGES = 1

@@ -12,13 +12,13 @@
 // Tempo's off-peak hours are 22:00–06:00, and a Tempo day runs from 06:00 to 06:00 the next morning:
 // the night's hours take the colour of the day that began the evening before.
 
-import { decimal, texteArrondi } from './argent.js'
+import { decimal, texteArrondi } from '../commun/argent.js'
 import { lireJourTexte, lireListeJours, texteJourCourt } from './dates.js'
-import { champsDeMinute, minuteAbsolue } from './horloge.js'
-import { labelJourComplet } from './periodes.js'
+import { champsDeMinute, minuteAbsolue } from '../commun/horloge.js'
+import { labelJourComplet } from '../sessions/periodes.js'
 import { dansSaison, lirePlages, textePlage } from './plages.js'
 import { lirePrix } from './tarifs.js'
-import { TEXTES } from './textes.js'
+import { TEXTES } from '../textes.js'
 
 export const OPTIONS = Object.freeze(['base', 'heures-creuses', 'tempo'])
 

@@ -1,8 +1,8 @@
 // The panel's typed settings and the settings of a file: a tariff as its typed fields, and the page's
 // settings as the file's object (reglages.js) and back.
 
-import { texteArrondi } from './argent.js'
-import { saisieDeTarif } from './tarification.js'
+import { texteArrondi } from '../commun/argent.js'
+import { saisieDeTarif } from '../tarifs/tarification.js'
 
 let prochainId = 1
 

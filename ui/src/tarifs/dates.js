@@ -2,9 +2,9 @@
 // "14 janvier 2026", "1er févr. 2026", "2026-01-14", "mercredi 14 janvier 2026". A day of the week that
 // does not match its date is refused rather than guessed: one of the two was mistyped.
 
-import { minuteAbsolue } from './horloge.js'
-import { lireJour } from './periodes.js'
-import { TEXTES } from './textes.js'
+import { minuteAbsolue } from '../commun/horloge.js'
+import { lireJour } from '../sessions/periodes.js'
+import { TEXTES } from '../textes.js'
 
 // Full names and the short forms of French calendars ("janv.", "févr.", "sept."), accents dropped.
 const MOIS = new Map(

@@ -6,15 +6,15 @@
 //
 // A report's data read back gives its settings only: the sessions always come from the station.
 
-import { somme, texteArrondi, texteCentimes, decimal } from './argent.js'
-import { secondeAbsolue } from './horloge.js'
-import { lirePeriode, sousTitrePeriode } from './periodes.js'
+import { somme, texteArrondi, texteCentimes, decimal } from '../commun/argent.js'
+import { secondeAbsolue } from '../commun/horloge.js'
+import { lirePeriode, sousTitrePeriode } from '../sessions/periodes.js'
 import { labelMois } from './rapport.js'
-import { ANNEE_FIABLE } from './sessions.js'
-import { lireReglagesDuJson, objetReglages } from './reglages.js'
-import { REPARTITION_DEFAUT, coutsDesSessions, totaux } from './repartition.js'
-import { tarifsEffectifs } from './tarification.js'
-import { TEXTES } from './textes.js'
+import { ANNEE_FIABLE } from '../sessions/sessions.js'
+import { lireReglagesDuJson, objetReglages } from '../reglages/reglages.js'
+import { REPARTITION_DEFAUT, coutsDesSessions, totaux } from '../tarifs/repartition.js'
+import { tarifsEffectifs } from '../tarifs/tarification.js'
+import { TEXTES } from '../textes.js'
 
 export const FORMAT_RAPPORT = 'zelvo-zoza-rapport'
 export const VERSION_RAPPORT = 1

@@ -1,10 +1,10 @@
 // The sessions as a CSV file a French spreadsheet opens as it is: UTF-8 with a byte-order mark, ';'
 // between fields, decimal commas, CRLF line ends and RFC 4180 quoting.
 
-import { texteArrondi, texteCentimes } from './argent.js'
-import { texteCouleurs } from './repartition.js'
-import { classe } from './tarification.js'
-import { TEXTES } from './textes.js'
+import { texteArrondi, texteCentimes } from '../commun/argent.js'
+import { texteCouleurs } from '../tarifs/repartition.js'
+import { classe } from '../tarifs/tarification.js'
+import { TEXTES } from '../textes.js'
 
 const BOM = '\uFEFF'
 const SEPARATEUR = ';'

@@ -11,7 +11,7 @@
 //   the JSON text of a settings file, or of the rapport.json inside a report PDF, for the page to check.
 // Both reject with a French text.
 
-import { TEXTES } from './textes.js'
+import { TEXTES } from '../textes.js'
 
 let pont = null // Promise of the published object, made on first use
 let dernierAppel = 0

@@ -2,8 +2,8 @@
 // paper says besides the rows, and the print title. Plain functions over plain data, so they are tested
 // without a browser.
 
-import { TEXTES } from './textes.js'
-import { arrondi, somme, texteArrondi, texteCentimes } from './argent.js'
+import { TEXTES } from '../textes.js'
+import { arrondi, somme, texteArrondi, texteCentimes } from '../commun/argent.js'
 
 const format_mois = new Intl.DateTimeFormat('fr-FR', { month: 'long', year: 'numeric' })
 const format_nom_mois = new Intl.DateTimeFormat('fr-FR', { month: 'long' })

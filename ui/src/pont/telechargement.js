@@ -1,7 +1,7 @@
 // Files the page hands to the window: a download of a Blob, which the window answers with the system's
 // save dialog, offering the suggested name.
 
-import { TEXTES } from './textes.js'
+import { TEXTES } from '../textes.js'
 
 const LONGUEUR_NOM = 60
 

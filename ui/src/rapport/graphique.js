@@ -1,8 +1,8 @@
 // The energy chart's data: kWh per month of the chosen period, one bar a month, empty months included.
 
-import { ZERO, plus, texteArrondi } from './argent.js'
+import { ZERO, plus, texteArrondi } from '../commun/argent.js'
 import { moisDisponibles } from './rapport.js'
-import { lirePeriode, moisEntre, sessionsDuFiltre } from './periodes.js'
+import { lirePeriode, moisEntre, sessionsDuFiltre } from '../sessions/periodes.js'
 
 // Beyond this many months a range's bars are cut to the months that hold sessions, and to the last
 // ones of those: a bar must stay wide enough for its value.

@@ -1,7 +1,7 @@
 // What the user's clicks do: each calls the application's commands and puts the answers in the state.
 
 import { nextTick } from 'vue'
-import { invoke } from './bridge.js'
+import { invoke } from '../pont/bridge.js'
 import {
   chiffre,
   couts,
@@ -17,15 +17,15 @@ import {
   repartition,
   sessionsAffichees,
   sessionsRapport,
-} from './etat.js'
-import { periodeFichier, periodeTitre } from './periodes.js'
-import { texteCsv } from './csv.js'
-import { nomFichierCsv, partieDeNom, telecharger } from './telechargement.js'
-import { lireFichierReglages, texteFichierReglages } from './reglages.js'
-import { lireReglagesDuRapport, texteRapportJson } from './donneesRapport.js'
-import { clesUtilisees } from './repartition.js'
-import { panneauDeReglages, reglagesDuPanneau } from './saisiesTarifs.js'
-import { TEXTES } from './textes.js'
+} from '../etat.js'
+import { periodeFichier, periodeTitre } from '../sessions/periodes.js'
+import { texteCsv } from '../rapport/csv.js'
+import { nomFichierCsv, partieDeNom, telecharger } from '../pont/telechargement.js'
+import { lireFichierReglages, texteFichierReglages } from '../reglages/reglages.js'
+import { lireReglagesDuRapport, texteRapportJson } from '../rapport/donneesRapport.js'
+import { clesUtilisees } from '../tarifs/repartition.js'
+import { panneauDeReglages, reglagesDuPanneau } from '../reglages/saisiesTarifs.js'
+import { TEXTES } from '../textes.js'
 
 // The bridge rejects with texts; anything else (a programming error) is still shown as text.
 function texteDe(erreur) {

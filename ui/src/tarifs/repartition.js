@@ -9,9 +9,17 @@
 // Costs depend on the history and the settings only: they are computed once for every session
 // (coutsDesSessions) and a switch of period only adds them up (totaux).
 
-import { ZERO, plus, texteArrondi, texteCentimes } from './argent.js'
-import { ZERO_F, arrondiF, arrondisDeSomme, deDecimal, foisF, fraction, plusF } from './fraction.js'
-import { minuteAbsolue } from './horloge.js'
+import { ZERO, plus, texteArrondi, texteCentimes } from '../commun/argent.js'
+import {
+  ZERO_F,
+  arrondiF,
+  arrondisDeSomme,
+  deDecimal,
+  foisF,
+  fraction,
+  plusF,
+} from '../commun/fraction.js'
+import { minuteAbsolue } from '../commun/horloge.js'
 import {
   RANG_CLASSE,
   classe,
@@ -21,7 +29,7 @@ import {
   tarifsEffectifs,
 } from './tarification.js'
 import { lirePrix, tarifEnVigueur } from './tarifs.js'
-import { TEXTES } from './textes.js'
+import { TEXTES } from '../textes.js'
 
 export const MODES = Object.freeze(['pleine-puissance', 'programmee', 'repartie'])
 

@@ -7,7 +7,7 @@
 // midnight belongs to the day it starts on: it applies whole when that day is in its season.
 
 import { lireJourDeLAnnee, simple } from './dates.js'
-import { TEXTES } from './textes.js'
+import { TEXTES } from '../textes.js'
 
 // "22:00", "22h", "22h30", "6h30", "06 h 30", "24:00" (the end of a day).
 const HEURE = String.raw`(\d{1,2})\s*(?:[:h]\s*(\d{2})?)?`
