@@ -3,6 +3,7 @@ import './style.css'
 import App from './App.vue'
 import { ecouterEchecs, invoke } from './pont/bridge.js'
 import { etat } from './etat.js'
+import { chargerApresPeinture } from './chargement.js'
 
 // End-to-end scripts call the application's commands through the page.
 window.invoke = invoke
@@ -13,3 +14,4 @@ ecouterEchecs((texte) => {
 })
 
 createApp(App).mount('#app')
+chargerApresPeinture()

@@ -41,6 +41,10 @@ export const TEXTES = Object.freeze({
   kwh: 'kWh',
   euro: '€',
   lectureHistorique: "Lecture de l'historique…",
+  // The dashboard's code still on its way when a station is connected (it comes from the application
+  // itself, so only a damaged installation fails it).
+  chargementTableau: 'Ouverture du tableau de bord…',
+  tableauIndisponible: "Le tableau de bord n'a pas pu être ouvert : réinstallez l'application.",
   conducteur: 'Conducteur',
   vehicule: 'Véhicule (immatriculation)',
   destinataire: 'Employeur / destinataire',

@@ -3,12 +3,13 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 
 const reponses = new Map() // command name → { resolve, reject } of its pending call
-vi.mock('../src/pont/bridge.js', () => ({
+vi.mock('../src/pont/bridge.js', async (original) => ({
+  ...(await original()),
   invoke: (nom) => new Promise((resolve, reject) => reponses.set(nom, { resolve, reject })),
 }))
 
 const { etat } = await import('../src/etat.js')
-const { connecter, rechercher } = await import('../src/tableau/actions.js')
+const { connecter, rechercher } = await import('../src/recherche/actions.js')
 
 // Lets the page's awaited promises move on.
 const calme = () => new Promise((r) => setTimeout(r, 0))

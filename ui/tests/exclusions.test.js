@@ -19,10 +19,10 @@ vi.mock('../src/pont/bridge.js', () => ({
   },
 }))
 
+const { etat } = await import('../src/etat.js')
 const {
   barres,
   coutTotal,
-  etat,
   refus,
   sessions,
   sessionsAffichees,
@@ -32,7 +32,7 @@ const {
   sousTotaux,
   texteCoutLigne,
   totalKwh,
-} = await import('../src/etat.js')
+} = await import('../src/tableau/etatTableau.js')
 const { basculerExclusion, exporterCsv, imprimerRapport } =
   await import('../src/tableau/actions.js')
 const { ligneExclues, plusieursAnnees, texteKwh } = await import('../src/rapport/rapport.js')

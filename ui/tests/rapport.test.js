@@ -6,25 +6,26 @@ import { modeleSessions } from '../src/sessions/sessions.js'
 import { coutDesSessions, coutsParSession, lirePrix } from '../src/tarifs/tarifs.js'
 import {
   aUneHorlogeIncorrecte,
-  couleurRssi,
   infosRapport,
-  labelMois,
   ligneExclues,
   lignesDestinataire,
   lireKilometrage,
-  moisDisponibles,
-  moisParDefaut,
   noteEnergiesDue,
   plusieursAnnees,
   resumeReglages,
-  sessionsAffichees,
   sousTitreRapport,
   texteEuros,
   texteKwh,
-  texteRssi,
   titreImpression,
   totalKwh,
 } from '../src/rapport/rapport.js'
+import {
+  labelMois,
+  moisDisponibles,
+  moisParDefaut,
+  sessionsAffichees,
+} from '../src/sessions/periodes.js'
+import { couleurRssi, texteRssi } from '../src/recherche/signal.js'
 
 // 12:00 UTC on 31 January 2026 is already 1 February in the suite's time zone.
 const MAINTENANT = new Date(Date.UTC(2026, 0, 31, 12, 0, 0))

@@ -120,3 +120,8 @@ export function ecouterEchecs(ecouteur) {
   // Outside the application there is no channel, and nothing to report; invoke says so when called.
   objetPont().catch(() => {})
 }
+
+/** The text of a failure: the bridge rejects with texts; anything else (a programming error) is still shown as text. */
+export function texteErreur(erreur) {
+  return typeof erreur === 'string' ? erreur : String(erreur?.message ?? erreur)
+}

@@ -8,8 +8,7 @@
 
 import { somme, texteArrondi, texteCentimes, decimal } from '../commun/argent.js'
 import { secondeAbsolue } from '../commun/horloge.js'
-import { lirePeriode, sousTitrePeriode } from '../sessions/periodes.js'
-import { labelMois } from './rapport.js'
+import { labelMois, lirePeriode, sousTitrePeriode } from '../sessions/periodes.js'
 import { ANNEE_FIABLE } from '../sessions/sessions.js'
 import { lireReglagesDuJson, objetReglages } from '../reglages/reglages.js'
 import { REPARTITION_DEFAUT, coutsDesSessions, totaux } from '../tarifs/repartition.js'

@@ -1,7 +1,7 @@
 // The energy chart's data: kWh per month of the chosen period, one bar a month, empty months included.
 
 import { ZERO, plus, texteArrondi } from '../commun/argent.js'
-import { moisDisponibles } from './rapport.js'
+import { moisDisponibles } from '../sessions/periodes.js'
 import { lirePeriode, moisEntre, sessionsDuFiltre } from '../sessions/periodes.js'
 
 // Beyond this many months a range's bars are cut to the months that hold sessions, and to the last

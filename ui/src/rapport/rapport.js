@@ -1,33 +1,16 @@
-// The charge report's logic over the sessions of the model (sessions.js): months, labels, totals, what the
-// paper says besides the rows, and the print title. Plain functions over plain data, so they are tested
+// The charge report's logic over the sessions of the model (sessions.js): totals, what the paper says
+// besides the rows, and the print title. Plain functions over plain data, so they are tested
 // without a browser.
 
 import { TEXTES } from '../textes.js'
 import { arrondi, somme, texteArrondi, texteCentimes } from '../commun/argent.js'
+import { labelMois } from '../sessions/periodes.js'
 
-const format_mois = new Intl.DateTimeFormat('fr-FR', { month: 'long', year: 'numeric' })
-const format_nom_mois = new Intl.DateTimeFormat('fr-FR', { month: 'long' })
 const format_jour_long = new Intl.DateTimeFormat('fr-FR', {
   day: 'numeric',
   month: 'long',
   year: 'numeric',
 })
-
-/** Distinct months, newest first. */
-export function moisDisponibles(sessions) {
-  return [...new Set(sessions.map((s) => s.moisLogique))].sort().reverse()
-}
-
-/** The month to select when the list of months changes: the newest one, unless one is chosen already. */
-export function moisParDefaut(disponibles, moisSelectionne) {
-  if (moisSelectionne || disponibles.length === 0) return moisSelectionne
-  return disponibles[0]
-}
-
-export function sessionsAffichees(sessions, modeFiltre, moisSelectionne) {
-  if (modeFiltre !== 'mois' || !moisSelectionne) return sessions
-  return sessions.filter((s) => s.moisLogique === moisSelectionne)
-}
 
 /** The exact total energy of the sessions, in kWh. */
 export function totalKwh(sessions) {
@@ -42,24 +25,6 @@ export function texteKwh(total) {
 /** "4.09 €" for 409n cents. */
 export function texteEuros(c) {
   return `${texteCentimes(c)} ${TEXTES.euro}`
-}
-
-/** "mars" for 3. */
-export function nomMois(mois) {
-  return format_nom_mois.format(new Date(2000, mois - 1, 1))
-}
-
-/** "mars 2025" for 2025-03; empty for anything that is not a month key. */
-export function labelMois(cle) {
-  const m = /^(\d{4})-(\d{2})$/.exec(cle ?? '')
-  if (!m || +m[2] < 1 || +m[2] > 12) return ''
-  return format_mois.format(new Date(+m[1], +m[2] - 1, 1))
-}
-
-/** "mars" for 2025-03. */
-export function labelMoisSeul(cle) {
-  const m = /^\d{4}-(\d{2})$/.exec(cle ?? '')
-  return m && +m[1] >= 1 && +m[1] <= 12 ? nomMois(+m[1]) : ''
 }
 
 /** The calendar year a row's date names: its start's, or for a wrong clock its month's. */
@@ -220,14 +185,4 @@ export function titreImpression(nom, modeFiltre, moisSelectionne) {
   const periode =
     modeFiltre === 'mois' && moisSelectionne ? labelMois(moisSelectionne) : TEXTES.periodeComplete
   return TEXTES.titreRapport(nom || TEXTES.borneSansNom, periode)
-}
-
-/** Green for a usable signal, grey for a weak, zero or missing one. */
-export function couleurRssi(rssi) {
-  return typeof rssi === 'number' && rssi !== 0 && rssi > -70 ? '#95C11F' : '#868686'
-}
-
-/** "−65 dBm ", or " dBm " when the scan gave no signal strength. */
-export function texteRssi(rssi) {
-  return `${rssi ?? ''}${TEXTES.uniteDbm}`
 }

@@ -1,13 +1,14 @@
-// The report's periods beyond one month: a year, or a range of days "Du … au …", both days included.
+// The report's periods: the months of the history and their labels, a year, or a range of days "Du … au …", both days included.
 // Days are compared as the station writes them (its own wall clock: each session's filing day, jourClasse)
 // and as the date fields give them (the computer's local time), as YYYY-MM-DD keys: no time zone
 // conversion anywhere.
 
-import { labelMois, sessionsAffichees } from '../rapport/rapport.js'
 import { TEXTES } from '../textes.js'
 
 const FORME_JOUR = /^(\d{4})-(\d{2})-(\d{2})$/
 
+const format_mois = new Intl.DateTimeFormat('fr-FR', { month: 'long', year: 'numeric' })
+const format_nom_mois = new Intl.DateTimeFormat('fr-FR', { month: 'long' })
 const format_jour = new Intl.DateTimeFormat('fr-FR', {
   day: 'numeric',
   month: 'long',
@@ -118,4 +119,38 @@ export function moisEntre(premier, dernier) {
   const liste = []
   for (let m = premier; m <= dernier; m = moisSuivant(m)) liste.push(m)
   return liste
+}
+
+/** "mars" for 3. */
+export function nomMois(mois) {
+  return format_nom_mois.format(new Date(2000, mois - 1, 1))
+}
+
+/** "mars 2025" for 2025-03; empty for anything that is not a month key. */
+export function labelMois(cle) {
+  const m = /^(\d{4})-(\d{2})$/.exec(cle ?? '')
+  if (!m || +m[2] < 1 || +m[2] > 12) return ''
+  return format_mois.format(new Date(+m[1], +m[2] - 1, 1))
+}
+
+/** "mars" for 2025-03. */
+export function labelMoisSeul(cle) {
+  const m = /^\d{4}-(\d{2})$/.exec(cle ?? '')
+  return m && +m[1] >= 1 && +m[1] <= 12 ? nomMois(+m[1]) : ''
+}
+
+/** Distinct months, newest first. */
+export function moisDisponibles(sessions) {
+  return [...new Set(sessions.map((s) => s.moisLogique))].sort().reverse()
+}
+
+/** The month to select when the list of months changes: the newest one, unless one is chosen already. */
+export function moisParDefaut(disponibles, moisSelectionne) {
+  if (moisSelectionne || disponibles.length === 0) return moisSelectionne
+  return disponibles[0]
+}
+
+export function sessionsAffichees(sessions, modeFiltre, moisSelectionne) {
+  if (modeFiltre !== 'mois' || !moisSelectionne) return sessions
+  return sessions.filter((s) => s.moisLogique === moisSelectionne)
 }

@@ -5,7 +5,7 @@
 import { TEXTES } from '../textes.js'
 import { ZERO, decimal, texteArrondi } from '../commun/argent.js'
 import { minutesEntre } from '../commun/horloge.js'
-import { labelMois, labelMoisSeul, nomMois } from '../rapport/rapport.js'
+import { labelMois, labelMoisSeul, nomMois } from './periodes.js'
 
 // Before this year the station's clock is known to be wrong (it starts at 2000 after a power loss).
 export const ANNEE_FIABLE = 2025

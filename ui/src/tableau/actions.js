@@ -1,85 +1,30 @@
-// What the user's clicks do: each calls the application's commands and puts the answers in the state.
+// What the dashboard's clicks do: refresh the status, leave the station, leave a session out, print the
+// report and export its CSV.
 
 import { nextTick } from 'vue'
 import { invoke } from '../pont/bridge.js'
+import { etat } from '../etat.js'
 import {
   chiffre,
   couts,
   coutsDetail,
   erreurImpression,
   erreurPeriode,
-  etat,
   filtre,
   kilometrage,
-  lecturePuissance,
   listeTarifs,
   prixKwh,
   repartition,
   sessionsAffichees,
   sessionsRapport,
-} from '../etat.js'
+} from './etatTableau.js'
 import { periodeFichier, periodeTitre } from '../sessions/periodes.js'
 import { texteCsv } from '../rapport/csv.js'
 import { nomFichierCsv, partieDeNom, telecharger } from '../pont/telechargement.js'
-import { lireFichierReglages, texteFichierReglages } from '../reglages/reglages.js'
-import { lireReglagesDuRapport, texteRapportJson } from '../rapport/donneesRapport.js'
+import { texteRapportJson } from '../rapport/donneesRapport.js'
 import { clesUtilisees } from '../tarifs/repartition.js'
-import { panneauDeReglages, reglagesDuPanneau } from '../reglages/saisiesTarifs.js'
+import { reglagesDuPanneau } from '../reglages/saisiesTarifs.js'
 import { TEXTES } from '../textes.js'
-
-// The bridge rejects with texts; anything else (a programming error) is still shown as text.
-function texteDe(erreur) {
-  return typeof erreur === 'string' ? erreur : String(erreur?.message ?? erreur)
-}
-
-export async function rechercher() {
-  if (etat.rechercheEnCours) return
-  etat.bornesTrouvees = []
-  etat.rechercheEnCours = true
-  etat.rechercheVide = false
-  etat.messageErreur = ''
-  try {
-    const bornes = await invoke('cmd_scanner')
-    etat.bornesTrouvees = Array.isArray(bornes) ? bornes : []
-    etat.rechercheVide = etat.bornesTrouvees.length === 0
-  } catch (erreur) {
-    etat.messageErreur = texteDe(erreur)
-  } finally {
-    etat.rechercheEnCours = false
-  }
-}
-
-export async function connecter(borne) {
-  if (etat.borneEnConnexion === borne.id) return
-  etat.borneEnConnexion = borne.id
-  // Only the first failure of this attempt reaches the toast.
-  let signale = false
-  const signaler = (erreur) => {
-    if (signale) return
-    signale = true
-    etat.messageErreur = texteDe(erreur)
-  }
-  try {
-    await invoke('cmd_connecter', { borneId: borne.id })
-    etat.borneConnectee = borne
-    etat.estConnecte = true
-    etat.lectureHistoriqueEnCours = true
-    await Promise.allSettled([
-      invoke('cmd_version').then((v) => (etat.versionActuelle = v), signaler),
-      invoke('cmd_statut').then(
-        (s) => (etat.statutActuel = s),
-        (erreur) => console.error('cmd_statut :', erreur),
-      ),
-      invoke('cmd_historique')
-        .then((h) => (etat.historiqueActuel = h), signaler)
-        .finally(() => (etat.lectureHistoriqueEnCours = false)),
-    ])
-  } catch (erreur) {
-    signaler(erreur)
-  } finally {
-    etat.borneEnConnexion = null
-  }
-}
 
 export async function actualiserStatut() {
   try {
@@ -106,18 +51,6 @@ export function basculerExclusion(session) {
   const exclues = new Set(etat.exclues)
   if (!exclues.delete(session.cle)) exclues.add(session.cle)
   etat.exclues = exclues
-}
-
-/** The page's settings as a settings file holds them, or null while a field of the panel is wrong. */
-function reglagesCourants() {
-  if (kilometrage.value.erreur || listeTarifs.value.erreurs.length || lecturePuissance.value.erreur)
-    return null
-  return reglagesDuPanneau(
-    etat.reglages,
-    kilometrage.value,
-    listeTarifs.value.tarifs,
-    repartition.value,
-  )
 }
 
 /** The CSV text of the shown sessions under the current settings: what "Exporter CSV" saves. */
@@ -213,43 +146,4 @@ export function exporterCsv() {
   etat.refusDemande = ''
   const nom = nomFichierCsv(etat.borneConnectee?.nom, periodeFichier(filtre.value))
   telecharger(texteCsvAffiche(), nom, 'text/csv;charset=utf-8')
-}
-
-/** Saves the report's settings to a file the user names; refused while a field of the panel is wrong. */
-export function enregistrerReglages() {
-  const reglages = reglagesCourants()
-  if (!reglages) {
-    etat.messageErreur = etat.messageReglages = TEXTES.reglagesNonEnregistres(
-      TEXTES.reglagesACorriger,
-    )
-    return
-  }
-  etat.messageReglages = ''
-  telecharger(texteFichierReglages(reglages), TEXTES.nomFichierReglages, 'application/json')
-}
-
-/**
- * Opens settings the user picks: a settings file, or a report saved as PDF (its rapport.json). A file
- * that is not one is refused with a French toast, and the settings stay as they were.
- */
-export async function ouvrirReglages() {
-  etat.messageErreur = etat.messageReglages = ''
-  let fichier
-  try {
-    fichier = await invoke('plugin:reglages|ouvrir')
-  } catch (erreur) {
-    etat.messageErreur = etat.messageReglages = texteDe(erreur)
-    return
-  }
-  if (!fichier) return
-  const lu =
-    fichier.origine === 'pdf'
-      ? lireReglagesDuRapport(fichier.texte)
-      : lireFichierReglages(fichier.texte)
-  if (lu.erreur) {
-    etat.messageErreur = etat.messageReglages = lu.erreur
-    return
-  }
-  Object.assign(etat.reglages, panneauDeReglages(lu.reglages))
-  etat.messageReglages = TEXTES.reglagesOuverts(String(fichier.nom ?? ''))
 }

@@ -1,0 +1,265 @@
+// The values the dashboard derives from the page's state (etat.js): the sessions of the history, the
+// period shown, the costs under the report's settings, and the sums and notes the screen and the paper
+// show. Loaded with the dashboard: the station picker needs none of it.
+
+import { computed, watch } from 'vue'
+import * as rapport from '../rapport/rapport.js'
+import * as periodes from '../sessions/periodes.js'
+import { modeleSessions } from '../sessions/sessions.js'
+import { estChiffre, lirePrix, textePrix, textePrixUtilise } from '../tarifs/tarifs.js'
+import { lireTarifs } from '../tarifs/tarification.js'
+import {
+  PUISSANCE_DEFAUT,
+  coutsDesSessions,
+  lirePuissance,
+  phraseRepartition,
+  texteCouleurs,
+  totaux,
+} from '../tarifs/repartition.js'
+import { texteArrondi } from '../commun/argent.js'
+import { sousTotauxParMois } from '../rapport/sousTotaux.js'
+import { barresGraphique } from '../rapport/graphique.js'
+import { TEXTES } from '../textes.js'
+
+import { etat } from '../etat.js'
+
+/** The sessions of the history, built once when it arrives. */
+export const sessions = computed(() => modeleSessions(etat.historiqueActuel?.entrees, new Date()))
+
+export const moisDisponibles = computed(() => periodes.moisDisponibles(sessions.value))
+
+export const anneesDisponibles = computed(() => periodes.anneesDisponibles(sessions.value))
+
+// What the dashboard shows: a month, everything, a year or a range of days.
+export const filtre = computed(() => ({
+  modeFiltre: etat.modeFiltre,
+  moisSelectionne: etat.moisSelectionne,
+  annee: etat.anneeSelectionnee,
+  du: etat.periodeDu,
+  au: etat.periodeAu,
+}))
+
+export const estBilan = computed(() => etat.modeFiltre === 'annee' || etat.modeFiltre === 'periode')
+
+export const erreurPeriode = computed(() =>
+  etat.modeFiltre === 'periode'
+    ? (periodes.lirePeriode(etat.periodeDu, etat.periodeAu).erreur ?? '')
+    : '',
+)
+
+/** The rows on screen: every session of the period, the left-out ones included. */
+export const sessionsAffichees = computed(() =>
+  periodes.sessionsDuFiltre(sessions.value, filtre.value),
+)
+
+/** The sessions the report counts: those of the period that are not left out. */
+export const sessionsRapport = computed(() =>
+  etat.exclues.size === 0
+    ? sessionsAffichees.value
+    : sessionsAffichees.value.filter((s) => !etat.exclues.has(s.cle)),
+)
+
+/** The left-out sessions of the period, which the paper names under the list. */
+export const sessionsExclues = computed(() =>
+  etat.exclues.size === 0 ? [] : sessionsAffichees.value.filter((s) => etat.exclues.has(s.cle)),
+)
+
+/** The price field's reading: an exact decimal, or null when it holds no price. */
+export const prixKwh = computed(() => lirePrix(etat.saisiePrix))
+
+/** "0.25", or '' when no price above 0 is typed. */
+export const textePrixKwh = computed(() =>
+  prixKwh.value && prixKwh.value.n > 0n ? textePrix(prixKwh.value) : '',
+)
+
+/**
+ * The dated tariffs typed in the panel's list: { tarifs, oldest first, erreurs: the French texts of
+ * what could not be read }. A tariff with an error costs nothing.
+ */
+export const listeTarifs = computed(() => lireTarifs(etat.reglages.tarifsSaisis))
+
+/** The split's power typed: { puissance } or { erreur }. */
+export const lecturePuissance = computed(() => lirePuissance(etat.reglages.puissanceTexte))
+
+/** The split the costs follow: the typed power when it reads, else 7.4 kW. */
+export const repartition = computed(() => ({
+  mode: etat.reglages.repartitionMode,
+  puissance: lecturePuissance.value.puissance ?? PUISSANCE_DEFAUT,
+}))
+
+export const phraseRepartitionRapport = computed(() => phraseRepartition(repartition.value))
+
+// How sessions are costed: the dated list when it holds a tariff, else the single price (Base).
+export const tarification = computed(() => ({
+  tarifs: listeTarifs.value.tarifs,
+  prix: prixKwh.value,
+}))
+
+export const avecListePrix = computed(() => listeTarifs.value.tarifs.length > 0)
+
+// A cost is shown with the dated list, or with the single price above 0 when no list is kept.
+export const chiffre = computed(() => estChiffre(tarification.value))
+
+/**
+ * Each session's cost and its energy per price class (repartition.js), made once per history and
+ * settings, indexed by `cle`: a switch of period only picks and adds them.
+ */
+export const coutsDetail = computed(() =>
+  coutsDesSessions(sessions.value, tarification.value, repartition.value),
+)
+
+// The rows' rounded costs as the lists, the CSV and the monthly lines read them: cle → { centimes, tarif }.
+export const couts = computed(() => {
+  const m = new Map()
+  for (const s of sessions.value) {
+    const c = coutsDetail.value[s.cle]
+    if (c && c.centimes !== null) m.set(s.cle, c)
+  }
+  return m
+})
+
+const textesCouts = computed(() => {
+  const textes = new Map()
+  for (const [cle, c] of couts.value) textes.set(cle, rapport.texteEuros(c.centimes))
+  return textes
+})
+
+/** A row's cost as the screen and the paper write it; empty when no price is in force for it. */
+export function texteCoutLigne(session) {
+  return textesCouts.value.get(session.cle) ?? ''
+}
+
+/** A row's cost detail: { classes, prixMaximal, joursTempo, … } (repartition.js coutSession). */
+export function coutDetailLigne(session) {
+  return coutsDetail.value[session.cle]
+}
+
+/** The sums of the counted sessions: per month, in all, and the tariffs used (repartition.js totaux). */
+export const sommes = computed(() => totaux(sessionsRapport.value, coutsDetail.value))
+
+/** Whether the rows show their energy per class: a tariff other than Base costs one of them. */
+export const avecClasses = computed(() => sommes.value.total.classes.some((c) => c.cle !== 'base'))
+
+// Each row's energy per class ("HP 14.80 kWh · HC 7.40 kWh", with its Tempo days' colours), made once
+// per history and settings; none for a row costed at Base or not costed.
+const textesClasses = computed(() => {
+  const textes = new Map()
+  for (const s of sessions.value) {
+    const c = coutsDetail.value[s.cle]
+    if (!c?.classes.some((x) => x.cle !== 'base')) continue
+    const morceaux = c.classes.map((x) =>
+      TEXTES.classeEnergie(TEXTES.nomsClasses[x.cle], x.energieTexte),
+    )
+    const couleurs = texteCouleurs(c)
+    if (couleurs) morceaux.push(TEXTES.jourTempo(couleurs))
+    textes.set(s.cle, morceaux.join(TEXTES.separateurInfos))
+  }
+  return textes
+})
+
+/** A row's energy per price class as the screen and the paper write it; '' under Base. */
+export function texteClassesLigne(session) {
+  return textesClasses.value.get(session.cle) ?? ''
+}
+
+/** The paper's note on ⚠️ rows costed at the highest price of their day, when one is. */
+export const notePrixMaximal = computed(() =>
+  avecClasses.value && sommes.value.total.prixMaximal > 0 ? TEXTES.notePrixMaximal : '',
+)
+
+/** Under the list of tariffs: how many sessions of the period no tariff of the list covers. */
+export const remarqueListe = computed(() => {
+  const premier = listeTarifs.value.tarifs[0]
+  const n = sommes.value.total.sansPrix
+  return premier && n > 0
+    ? TEXTES.sessionsSansPrix(n, periodes.labelJourComplet(premier.depuis))
+    : ''
+})
+
+/**
+ * The tariffs of the dated list the period used, as the paper lists them: each its lines (date,
+ * option, prices, off-peak hours, the white and red days used), the first followed by its sessions
+ * and energy.
+ */
+export const tarifsUtilises = computed(() => {
+  if (!avecListePrix.value) return []
+  return sommes.value.tarifsUtilises.map(({ tarif, sessions, kwh, lignes }) => {
+    const base = tarif.prix.base
+    const premiere =
+      tarif.option === 'base'
+        ? textePrixUtilise({ depuis: tarif.depuis, prixTexte: texteArrondi(base, base.e) })
+        : lignes[0]
+    const suite = TEXTES.detailPrixUtilise(sessions, texteArrondi(kwh, 2))
+    return { cle: tarif.depuis, lignes: [premiere + suite, ...lignes.slice(1)] }
+  })
+})
+
+// In whole cents (a BigInt): the sum of the counted rows' costs.
+export const coutTotal = computed(() => sommes.value.total.centimes)
+
+export const barres = computed(() => barresGraphique(sessions.value, filtre.value, etat.exclues))
+
+export const sousTotaux = computed(() => {
+  if (!estBilan.value) return []
+  const classes = new Map(sommes.value.mois.map((m) => [m.mois, m.classes]))
+  return sousTotauxParMois(sessionsRapport.value, couts.value).map((l) => ({
+    ...l,
+    classes: classes.get(l.mois) ?? [],
+  }))
+})
+
+export const totalKwh = computed(() => rapport.totalKwh(sessionsRapport.value))
+
+// The rows print their energy to 0.1 kWh: when they do not add up to the totals, a line says why.
+export const noteEnergies = computed(() =>
+  rapport.noteEnergiesDue(sessionsRapport.value, sousTotaux.value.length > 0),
+)
+
+export const avecAnnee = computed(() => rapport.plusieursAnnees(sessionsAffichees.value))
+
+export const legendeHorloge = computed(() => rapport.aUneHorlogeIncorrecte(sessionsRapport.value))
+
+export const kilometrage = computed(() => rapport.lireKilometrage(etat.reglages))
+
+/** The dashboard's one line on what the paper will carry. */
+export const resumeReglages = computed(() =>
+  rapport.resumeReglages(
+    etat.reglages,
+    textePrixKwh.value,
+    listeTarifs.value.tarifs.map((t) => ({
+      prixTexte: t.prix.base ? texteArrondi(t.prix.base, t.prix.base.e) : '',
+    })),
+  ),
+)
+
+/** Why the report cannot be printed now ('' when it can): a period that cannot be read, a wrong odometer. */
+export const erreurImpression = computed(() => erreurPeriode.value || kilometrage.value.erreur)
+
+/** The reason shown beside the buttons after a refused print or export, while it holds. */
+export const refus = computed(() => {
+  if (etat.refusDemande === 'impression') return erreurImpression.value
+  if (etat.refusDemande === 'csv') return erreurPeriode.value
+  return ''
+})
+
+watch(
+  moisDisponibles,
+  (disponibles) => {
+    etat.moisSelectionne = periodes.moisParDefaut(disponibles, etat.moisSelectionne)
+  },
+  { immediate: true },
+)
+
+// A left-out session is named by its place in one history: another history (another station, or the
+// same one after leaving) starts with none.
+watch(
+  () => etat.historiqueActuel,
+  () => {
+    if (etat.exclues.size > 0) etat.exclues = new Set()
+  },
+)
+
+// Another period: the reason for a refusal given for the last one goes.
+watch(filtre, () => {
+  etat.refusDemande = ''
+})
