@@ -9,7 +9,13 @@ station also has "statut", "version" and "historique" exactly as the
 application's records (keys in their order, 32-bit float values in their
 shortest form), "historique" being the whole history read page by page, and
 "pages", the data fields of the successive history answers in hex. Faults
-are not applied: this is what a well-behaved link delivers."""
+are not applied: this is what a well-behaved link delivers.
+
+A station that moves on between connections (`recorded`) shows under
+"historique" and "pages" what its first connection reads, and under
+"states" what each connection reads: one item per count of `recorded`,
+{"connection": k, "recorded": count, "held": sessions held, "historique",
+"pages"}, the last one holding for every later connection too."""
 
 import json
 import os
@@ -35,8 +41,18 @@ def describe(scene):
             item["version"] = decode.versions(station.version_data())
             item["historique"] = decode.history(pages)
             item["pages"] = [page.hex(" ").upper() for page in pages]
+            if station.recorded is not None:
+                item["states"] = [state(station, k) for k in range(1, len(station.recorded) + 1)]
         out.append(item)
     return out
+
+
+def state(station, connection):
+    """What the station serves at that connection (from 1)."""
+    pages = station.history_pages(connection)
+    return {"connection": connection, "recorded": station.recorded_at(connection),
+            "held": len(station.held(connection)), "historique": decode.history(pages),
+            "pages": [page.hex(" ").upper() for page in pages]}
 
 
 def main(argv):

@@ -3,18 +3,20 @@
 See README.md beside this file for the format. Unknown keys are refused so
 that a misspelt fault does not silently test nothing."""
 
+import datetime
 import json
 import re
 
 from station import history
-from station.model import HISTORY, Station, IDLE_STATUS
+from station.model import HISTORY, MEMORY, Station, IDLE_STATUS
 from station.random_faults import RandomFaults, RandomFaultsError
 
 ADDRESS = re.compile(r"^[0-9A-F]{2}(:[0-9A-F]{2}){5}$")
 DEFAULT_SESSIONS = 40
 PERIPHERAL_KEYS = {"address", "name", "rssi", "station", "sessions", "status", "status_bytes",
                    "versions", "page_size", "charge_answer", "address_type", "faults", "seed",
-                   "vendor_service"}
+                   "vendor_service", "recorded"}
+DAILY_KEYS = {"daily_from", "count"}
 CODE_FAULTS = {"no_answer", "split_answer", "bad_crc", "other_characteristic_first"}
 FAULT_KEYS = CODE_FAULTS | {"connect_fail", "connect_delay_ms", "missing_characteristics",
                             "late_answer_ms", "late_answer_codes", "late_answer_times",
@@ -144,13 +146,24 @@ class Peripheral:
         self.station = self._station(desc, f"{desc.get('seed', seed)}/{self.address}") if self.is_station else None
 
     def _station(self, desc, seed):
+        recorded = desc.get("recorded")
         sessions = desc.get("sessions", DEFAULT_SESSIONS)
         if isinstance(sessions, list):
+            if recorded is not None and any("index" in item for item in sessions):
+                raise ScenarioError(f"{self.address}: no index in the sessions of a station with "
+                                    "recorded (it numbers the sessions it holds itself)")
             sessions = history.from_list(sessions)
+        elif isinstance(sessions, dict):
+            sessions = self._daily(sessions, seed)
         else:
+            if int(sessions) > MEMORY:
+                raise ScenarioError(f"{self.address}: at most 255 generated sessions")
             sessions = history.generate(int(sessions), seed)
-        if len(sessions) > 255:
-            raise ScenarioError(f"{self.address}: at most 255 sessions (one-byte total)")
+        if recorded is not None:
+            self._check_recorded(recorded, len(sessions))
+        elif len(sessions) > MEMORY:
+            raise ScenarioError(f"{self.address}: at most 255 sessions (one-byte total), "
+                                "or a longer life with recorded")
         status = desc.get("status", {})
         _check_keys(status, set(IDLE_STATUS), "status")
         page_size = int(desc.get("page_size", 13))
@@ -158,7 +171,32 @@ class Peripheral:
             raise ScenarioError("page_size: 1 to 13 (an answer holds at most 255 data bytes)")
         return Station(self.address, sessions, status=status, versions=desc.get("versions"),
                        page_size=page_size, charge_answer=int(desc.get("charge_answer", 1)),
-                       status_bytes=int(desc.get("status_bytes", 29)))
+                       status_bytes=int(desc.get("status_bytes", 29)), recorded=recorded)
+
+    def _daily(self, desc, seed):
+        """{"daily_from": "YYYY-MM-DD", "count": N}: one session a day from that day."""
+        _check_keys(desc, DAILY_KEYS, "sessions")
+        if set(desc) != DAILY_KEYS:
+            raise ScenarioError(f"{self.address}: sessions: daily_from and count")
+        try:
+            first = datetime.date.fromisoformat(desc["daily_from"])
+        except (TypeError, ValueError):
+            raise ScenarioError(f"{self.address}: daily_from: a day YYYY-MM-DD, "
+                                f"not {desc['daily_from']!r}") from None
+        count = desc["count"]
+        if not isinstance(count, int) or isinstance(count, bool) or count < 0:
+            raise ScenarioError(f"{self.address}: count: a number of sessions, not {count!r}")
+        return history.daily(first, count, seed)
+
+    def _check_recorded(self, recorded, life):
+        """How many sessions of its life the station has recorded at each connection: whole
+        numbers that never decrease, none beyond its life."""
+        ok = (isinstance(recorded, list) and recorded
+              and all(isinstance(r, int) and not isinstance(r, bool) and 0 <= r <= life for r in recorded)
+              and all(a <= b for a, b in zip(recorded, recorded[1:])))
+        if not ok:
+            raise ScenarioError(f"{self.address}: recorded: a list of session counts from 0 to the "
+                                f"{life} sessions of its life, never decreasing, not {recorded!r}")
 
     @property
     def alias(self):

@@ -24,6 +24,12 @@ class Link:
         self.device = device
         self.requests = 0
         self.connection += 1
+        self.station.on_connect()
+        recorded = self.station.recorded_at(self.station.connections)
+        if recorded is not None:  # a station that moves on between connections
+            self.log("history_state", address=self.peripheral.address,
+                     connection=self.station.connections, recorded=recorded,
+                     held=len(self.station.sessions))
 
     def on_disconnect(self):
         self.connection += 1

@@ -4,7 +4,11 @@ Generated sessions are deterministic for a given seed: mostly evening and
 morning charges of 5 to 40 kWh through 2025, plus a block recorded after a
 power cut had reset the station's clock to 2000-01-01 (three sessions wholly
 in 2000, then one that started in 2000 and ended after the clock was set
-again, so its end is a 2025 date)."""
+again, so its end is a 2025 date).
+
+Daily sessions (`daily`) are one evening charge a day from a given day, with
+no power cut: a commuter's car plugged in between 17:00 and 22:59 and
+unplugged the next morning at the latest."""
 
 import datetime
 import math
@@ -15,6 +19,8 @@ from . import cp56
 ENTRY_SIZE = 19
 RESET_BLOCK = 4  # sessions recorded while the clock read 2000
 CLOCK_RESET = datetime.datetime(2000, 1, 1)
+ENERGY_CWH = (500, 4000)  # generated sessions: 5 to 40 kWh
+DAILY_ENERGY_CWH = (400, 3000)  # daily sessions: 4 to 30 kWh
 
 
 class Session:
@@ -67,8 +73,33 @@ def _plug_in(rng, day):
                        microsecond=rng.randint(0, 999) * 1000)
 
 
-def _charge(rng, start):
-    energy = rng.randint(500, 4000)
+def daily(first_day, count, seed):
+    """`count` sessions, one a day from the date `first_day`, in recording order. Each starts
+    on its own day between 17:00 and 22:59 and ends before 11:00 the next day, so no two
+    overlap. Record numbers are the positions (a station with more than 256 of them numbers
+    the ones it holds: model.Station)."""
+    rng = random.Random(seed)
+    first = datetime.datetime(first_day.year, first_day.month, first_day.day)
+    out = []
+    for i in range(count):
+        day = first + datetime.timedelta(days=i)
+        start = day.replace(hour=rng.randint(17, 22), minute=rng.randint(0, 59),
+                            second=rng.randint(0, 59), microsecond=rng.randint(0, 999) * 1000)
+        energy, end = _charge(rng, start, DAILY_ENERGY_CWH)
+        out.append(Session(cp56.encode(start), cp56.encode(_wall_clock(end)), energy, i))
+    return out
+
+
+def _wall_clock(moment):
+    """The time a station's clock that follows French summer time reads: on the last Sunday
+    of March it goes from 02:00 straight to 03:00, so no stamp reads 02:xx that night."""
+    if moment.month == 3 and moment.day >= 25 and moment.isoweekday() == 7 and moment.hour == 2:
+        return moment + datetime.timedelta(hours=1)
+    return moment
+
+
+def _charge(rng, start, energy_cwh=ENERGY_CWH):
+    energy = rng.randint(*energy_cwh)
     kw = rng.choice([3.7, 7.4, 7.4, 11.0]) * rng.uniform(0.85, 1.0)
     minutes = energy / 100 / kw * 60 + rng.uniform(0, 90)  # the car stays plugged a while
     end = start + datetime.timedelta(minutes=minutes)
