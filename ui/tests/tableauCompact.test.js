@@ -43,7 +43,14 @@ function tableau(sessions, { avecAnnee = false, textesDe = (s, d) => textesCompa
     classes: classesDuMois.get(l.mois),
   }))
   const textes = new Map(sessions.map((s) => [s.cle, textesDe(s, details[s.cle])]))
-  return lignesCompactes(sessions, { textes, mois, classes: ['hp', 'hc'], avecAnnee })
+  return lignesCompactes(sessions, {
+    textes,
+    mois,
+    classes: ['hp', 'hc'],
+    avecAnnee,
+    // The paper's note on sessions costed at their day's highest price is printed with the classes.
+    prixMaximalDit: sommes.total.prixMaximal > 0,
+  })
 }
 
 const vue = (l) =>
@@ -102,33 +109,28 @@ describe('the compact table', () => {
     expect(premiere.jour).toBe('3 février 2025')
   })
 
+  const RAPPORT = "d'après le rapport du 2 décembre 2025"
   it.each([
-    // session, its source text → marks
-    ['a dated session of the station', SESSIONS[1], undefined, ''],
-    ['a stamp that dates nothing', SESSIONS[2], undefined, '⚠️'],
-    ['an estimated date', SESSIONS[3], undefined, '⚠️'],
-    [
-      'from an earlier report',
-      SESSIONS[1],
-      "d'après le rapport du 2 décembre 2025",
-      "d'après le rapport du 2 décembre 2025",
-    ],
-    [
-      'from an earlier report, ⚠️',
-      SESSIONS[3],
-      "d'après le rapport du 2 décembre 2025",
-      "⚠️ d'après le rapport du 2 décembre 2025",
-    ],
-    ['an empty source', SESSIONS[1], '', ''],
-  ])('marks %s', (_, session, source, marques) => {
+    // session, its source text, whether the paper says how ⚠️ rows are costed → marks
+    ['a dated session of the station', SESSIONS[1], undefined, true, ''],
+    ['a stamp that dates nothing', SESSIONS[2], undefined, true, '⚠️'],
+    // Under Base alone the paper has no note on it: the row says "Durée inconnue" and no more.
+    ['a stamp that dates nothing, under Base', SESSIONS[2], undefined, false, ''],
+    ['an estimated date', SESSIONS[3], undefined, true, '⚠️'],
+    // The clock legend says why, whatever the tariff.
+    ['an estimated date, under Base', SESSIONS[3], undefined, false, '⚠️'],
+    ['from an earlier report', SESSIONS[1], RAPPORT, true, RAPPORT],
+    ['from an earlier report, ⚠️', SESSIONS[3], RAPPORT, false, `⚠️ ${RAPPORT}`],
+    ['an empty source', SESSIONS[1], '', true, ''],
+  ])('marks %s', (_, session, source, dit, marques) => {
     const s = source === undefined ? session : { ...session, textes: { ...session.textes, source } }
-    expect(marquesSession(s)).toBe(marques)
+    expect(marquesSession(s, dit)).toBe(marques)
   })
 
   it('shows nothing for a session with no texts of its source at all', () => {
     const { textes, ...sansTextes } = SESSIONS[1]
     expect(textes.source).toBeUndefined()
-    expect(marquesSession(sansTextes)).toBe('')
+    expect(marquesSession(sansTextes, true)).toBe('')
   })
 })
 

@@ -7,13 +7,16 @@ import { texteArrondi, texteCentimes } from '../commun/argent.js'
 import { TEXTES } from '../textes.js'
 
 /**
- * The marks of a session's line: ⚠️ for a session costed whole at its day's highest price (its start
- * is not dated reliably or its duration is not known, as the paper's notes say), then the report it
- * comes from, for a session of an earlier report.
+ * The marks of a session's line: ⚠️ for a session whose start the station's clock could not date (the
+ * paper's clock legend says why) and, when the paper says that such sessions are costed whole at their
+ * day's highest price (`prixMaximalDit`: its classes are shown), for one whose duration is not known;
+ * then the report it comes from, for a session of an earlier report.
  */
-export function marquesSession(session) {
+export function marquesSession(session, prixMaximalDit = false) {
   const marques = []
-  if (session.horlogeInstable || session.minutes === null) marques.push(TEXTES.avertissement)
+  if (session.horlogeInstable || (prixMaximalDit && session.minutes === null)) {
+    marques.push(TEXTES.avertissement)
+  }
   const source = session.textes?.source
   if (source) marques.push(source)
   return marques.join(' ')
@@ -22,15 +25,14 @@ export function marquesSession(session) {
 /**
  * A session's own texts in the table, made once per history and settings: { energie (kWh to the
  * hundredth, as the month's subtotal adds them), cout ('' when no price is in force), classes: Map
- * cle → kWh (the shares the rows' costs were made of), marques }. `detail` is its cost
- * (repartition.js coutSession).
+ * cle → kWh (the shares the rows' costs were made of) }. `detail` is its cost (repartition.js
+ * coutSession).
  */
 export function textesCompacts(session, detail) {
   return {
     energie: texteArrondi(session.energie, 2),
     cout: detail?.centimes == null ? '' : texteCentimes(detail.centimes),
     classes: new Map((detail?.classes ?? []).map((c) => [c.cle, c.energieTexte])),
-    marques: marquesSession(session),
   }
 }
 
@@ -42,10 +44,11 @@ export function textesCompacts(session, detail) {
  *     [{ cle, energieTexte }] })
  *   classes: the price classes the table has a column for, in order ([] under Base alone)
  *   avecAnnee: whether the days carry their year (a range over more than one year)
+ *   prixMaximalDit: whether the paper says how sessions of unknown duration are costed (marquesSession)
  * Each line is { sorte: 'session', cle, jour, heure, duree, energie, classes: [kWh or —], cout,
  * marques } or { sorte: 'mois', cle, libelle, energie, classes, cout }; an empty cell reads "—".
  */
-export function lignesCompactes(sessions, { textes, mois, classes, avecAnnee }) {
+export function lignesCompactes(sessions, { textes, mois, classes, avecAnnee, prixMaximalDit }) {
   const vide = TEXTES.celluleVide
   const parMois = new Map(mois.map((m) => [m.mois, []]))
   for (const s of sessions) {
@@ -59,7 +62,7 @@ export function lignesCompactes(sessions, { textes, mois, classes, avecAnnee }) 
       energie: t.energie,
       classes: classes.map((cle) => t.classes.get(cle) ?? vide),
       cout: t.cout || vide,
-      marques: t.marques,
+      marques: marquesSession(s, prixMaximalDit),
     })
   }
   return mois.flatMap((m) => {

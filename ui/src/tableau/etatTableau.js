@@ -246,6 +246,7 @@ export const tableauSessions = computed(() => {
     mois: sousTotaux.value,
     classes,
     avecAnnee: avecAnnee.value,
+    prixMaximalDit: notePrixMaximal.value !== '',
   })
   return { classes, lignes, avecMarques: lignes.some((l) => l.marques) }
 })
