@@ -14,7 +14,8 @@ const deux = (n) => String(n).padStart(2, '0')
 const uneLigne = (t) => t.replace(/\s+/g, ' ').trim()
 
 // One charge a day of 2025, each evening from 17:00 to 21:00 for one to three hours, at any second; a
-// fixed pseudo-random sequence, so every run prints the same year.
+// fixed pseudo-random sequence, so every run prints the same year. More than a station keeps (255):
+// a year as the station's history and earlier reports give it together, numbered in order.
 let graine = 2025
 const hasard = (n) => {
   graine = (graine * 1103515245 + 12345) % 2 ** 31
@@ -28,7 +29,7 @@ const ANNEE = Array.from({ length: 365 }, (_, i) => {
   const debut = Date.UTC(2025, 0, 1 + i, 17) + hasard(4 * 3600) * 1000
   const fin = debut + (3600 + hasard(2 * 3600)) * 1000
   return {
-    index: i % 256,
+    index: i,
     debut: texte(debut),
     fin: texte(fin),
     energie: (300 + hasard(2700)) / 100,
