@@ -91,7 +91,8 @@ describe('years and periods', () => {
     assert.ok(tout.includes('Année 2025'))
     assert.ok(tout.includes('Énergie par mois (kWh)'), 'chart on paper')
     assert.ok(!tout.includes('Année…') && !tout.includes('Exporter CSV') && !tout.includes('Tarifs datés'))
-    const derniere = pages.at(-1)
+    // From the monthly detail on: the sessions' compact table before it prints its own month lines.
+    const derniere = tout.slice(tout.indexOf('Détail par mois'))
     for (const [label, liste] of [['Janvier 2025', de('2025-01')], ['Mars 2025', de('2025-03')], ['Avril 2025', de('2025-04')]]) {
       const ligne = derniere.split('\n').find((l) => l.trimStart().startsWith(label))
       assert.ok(ligne, `${label} subtotal`)

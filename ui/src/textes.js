@@ -301,4 +301,15 @@ export const TEXTES = Object.freeze({
   rapportTropGrand:
     'le fichier rapport.json joint au PDF dépasse 1 Mio, alors que les données d’un rapport ne font que quelques centaines de kilo-octets.',
   cheminRapport: 'rapport.json',
+
+  // Stamps that date nothing, stamps to the second, and the compact table of year and range reports.
+  colonneJour: 'Jour',
+  colonneHoraires: 'Horaires',
+  colonneDuree: 'Durée',
+  colonneEnergieClasse: (nom) => `${nom} (kWh)`,
+  colonneRemarques: 'Remarques',
+  celluleVide: '—',
+  sousTotalMois: (mois, n) => `Total ${mois} · ${n} ${n > 1 ? 'sessions' : 'session'}`,
+  noteEnergiesCompactes:
+    'Énergie de chaque session arrondie à 0.01 kWh ; les sous-totaux et le total additionnent les énergies exactes relevées par la borne (au centième de kWh).',
 })

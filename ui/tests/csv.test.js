@@ -94,6 +94,20 @@ describe('the CSV file', () => {
     },
   )
 
+  it('writes a stamp that dates nothing as the station wrote it, never as another day, with no duration', () => {
+    const sessions = modeleSessions(
+      [
+        entree(5, '2025-02-28 22:00:00', '2025-02-31 01:00:00', 7.4),
+        entree(6, '2025-04-30 21:00:00', '2000-01-01 00:10:00', 7.4),
+      ],
+      MAINTENANT,
+    )
+    expect(lignes(csv(sessions, { prix: '0.25' })).slice(1, 3)).toEqual([
+      '5;28/02/2025;22:00;31/02/2025;01:00;;7,4;1,85;non;non',
+      '6;30/04/2025;21:00;01/01/2000;00:10;;7,4;1,85;non;non',
+    ])
+  })
+
   it.each([
     ['=1+2', "'=1+2"],
     ['+33 6 12', "'+33 6 12"],

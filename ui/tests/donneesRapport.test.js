@@ -293,13 +293,31 @@ describe('a report as data', () => {
     expect(d.totaux.parMois === undefined).toBe(!['annee', 'periode'].includes(filtre.modeFiltre))
   })
 
-  it("dates the station's overflowing fields as its clock counts them, keeping its texts", () => {
-    const sessions = modele([[1, '2025-02-31 10:00:00', '2025-12-31 23:59:65', 1.5]])
-    const d = donneesRapport({ ...RAPPORTS.mois, filtre: { modeFiltre: 'tout' }, sessions })
-    expect([d.sessions[0].debut, d.sessions[0].fin]).toEqual([
-      { texte: '2025-02-31 10:00:00', date: '2025-03-03T10:00:00' },
-      { texte: '2025-12-31 23:59:65', date: '2026-01-01T00:00:05' },
+  it("dates a second past 59 as the station's clock counts it, and a day its month lacks not at all", () => {
+    const sessions = modele([
+      [1, '2025-02-31 10:00:00', '2025-12-31 23:59:65', 1.5],
+      [2, '2025-12-30 22:00:00', '2025-11-31 23:00:00', 1.5],
     ])
+    const d = donneesRapport({ ...RAPPORTS.mois, filtre: { modeFiltre: 'tout' }, sessions })
+    expect(d.sessions.map((s) => [s.debut, s.fin, s.jourClasse, s.minutes, s.prixMaximal])).toEqual(
+      [
+        [
+          // 31 February is written as it came, never as 3 March.
+          { texte: '2025-02-31 10:00:00', date: null },
+          { texte: '2025-12-31 23:59:65', date: '2026-01-01T00:00:05' },
+          '2025-12-31',
+          null,
+          true,
+        ],
+        [
+          { texte: '2025-12-30 22:00:00', date: '2025-12-30T22:00:00' },
+          { texte: '2025-11-31 23:00:00', date: null },
+          '2025-11-30',
+          null,
+          true,
+        ],
+      ],
+    )
   })
 
   it('keeps outside texts as texts', () => {

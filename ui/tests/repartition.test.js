@@ -12,8 +12,10 @@ import {
   totaux,
 } from '../src/tarifs/repartition.js'
 import { lireTarif } from '../src/tarifs/tarification.js'
+import { modeleSessions } from '../src/sessions/sessions.js'
 import { session } from './support/sessions.js'
 import { PRIX_TEMPO } from './support/prixTempo.js'
+import { flotReference } from './support/flotReference.js'
 
 const tarif = (saisie) => {
   const lu = lireTarif(saisie)
@@ -102,9 +104,12 @@ describe('where the energy falls', () => {
     // Programmed at 22:00 it would run past the 23:00 end: spread over the whole session.
     ['programmed, too short to deliver', HC, '2025-11-03 20:00', '2025-11-03 23:00', '14.8', PROGRAMMEE, '3.68', '9.87 hp + 4.93 hc'],
     ['full power, too short to deliver', HC, '2025-11-03 20:00', '2025-11-03 21:00', '14.8', PLEINE, '4.00', '14.80 hp'],
-    // No time: the minute it started in; 0.5 × 0.27 = 0.135, half away from zero.
-    ['a session of zero minutes', HC, '2025-11-03 21:59:30', '2025-11-03 22:00:20', '0.5', PLEINE, '0.14', '0.50 hp'],
+    // Under a minute, across 22:00: 30 s peak and 20 s off-peak (0.5 kWh would take 243 s at 7.4 kW).
+    ['a session of zero minutes', HC, '2025-11-03 21:59:30', '2025-11-03 22:00:20', '0.5', PLEINE, '0.12', '0.30 hp + 0.20 hc'],
     ['a session of zero minutes off-peak', HC, '2025-11-03 22:00:00', '2025-11-03 22:00:50', '0.5', PLEINE, '0.10', '0.50 hc'],
+    // No time at all: the minute it started in; 0.5 × 0.27 = 0.135, half away from zero.
+    ['a session of no time', HC, '2025-11-03 21:59:30', '2025-11-03 21:59:30', '0.5', PLEINE, '0.14', '0.50 hp'],
+    ['an end the station wrote before its start', HC, '2025-11-03 21:59:30', '2025-11-03 21:00:00', '0.5', REPARTIE, '0.14', '0.50 hp'],
     ['zero energy', HC, '2025-11-03 20:00', '2025-11-04 07:00', '0', PLEINE, '0.00', '0.00 hp + 0.00 hc'],
     // 0.005 + 0.005: each rounded alone they would show 0.02 for a 0.01 session.
     ['a hundredth split in two', HC, '2025-11-03 21:00', '2025-11-03 23:00', '0.01', REPARTIE, '0.00', '0.01 hp + 0.00 hc'],
@@ -166,6 +171,35 @@ describe('a session whose start the station could not date', () => {
     // 1 January's first six hours are red off-peak (0.1575), above its blue peak (0.1000).
     const s = session('2000-01-01 00:03', '2026-01-05 10:00', '10', { instable: true })
     expect(montre(s, [rouges], PLEINE)).toEqual(['1.58', '10.00 rougeHc'])
+  })
+})
+
+describe('a stamp that dates nothing', () => {
+  // The station's own entries, through the page's model: the clock reset during the session (an end in
+  // 2000 after a start in 2025), or a day the month does not have. Each is costed whole at the highest
+  // price of its filing day, as the ⚠️ rows are, whatever the split.
+  const entree = (debut, fin) => ({ index: 1, debut, fin, energie: 10 })
+  const blancs = tarif({
+    depuis: '1 septembre 2025',
+    option: 'tempo',
+    prix: PRIX_TEMPO,
+    blancs: '30/11/2025',
+    rouges: '01/12/2025',
+  })
+  // prettier-ignore
+  it.each([
+    ['an end in 2000 after a start in November', [HC], '2025-11-20 21:30:00', '2000-01-01 00:10:00', '2025-11-20', '2.70', '10.00 hp'],
+    ['an end on 31 November, filed on the 30th', [HC], '2025-11-30 21:30:00', '2025-11-31 01:00:00', '2025-11-30', '2.70', '10.00 hp'],
+    // Filed on the white 30 November: its peak, above the blue night that opens the day.
+    ['the same under Tempo', [blancs], '2025-11-30 21:30:00', '2025-11-31 01:00:00', '2025-11-30', '1.87', '10.00 blancHp'],
+    ['a start on 31 November, its end on a red 1 December', [blancs], '2025-11-31 23:00:00', '2025-12-01 01:00:00', '2025-12-01', '7.06', '10.00 rougeHp'],
+  ])('%s', (_, tarifs, debut, fin, jour, cout, classes) => {
+    const [s] = modeleSessions([entree(debut, fin)], new Date(Date.UTC(2026, 0, 1)))
+    expect(s.jourClasse).toBe(jour)
+    for (const repartition of [PLEINE, PROGRAMMEE, REPARTIE]) {
+      expect(montre(s, tarifs, repartition)).toEqual([cout, classes])
+      expect(coutSession(s, tarifs, repartition).prixMaximal).toBe(true)
+    }
   })
 })
 
@@ -309,5 +343,131 @@ describe('the split as the user states it', () => {
     )
     expect(phraseRepartition(PROGRAMMEE)).toContain('(7.4 kW) à partir de sa première minute')
     expect(phraseRepartition(REPARTIE)).toContain('répartie uniformément du branchement à la fin')
+  })
+})
+
+describe('exact stamps', () => {
+  // 7.4 kWh from 21:00:59 to 23:00:00 under HP/HC 22:00–06:00. From 21:00:00 it would be 7.40 kWh HP
+  // at full power; from 21:00:59, the hour at 7.4 kW ends at 22:00:59: 3541 s peak, 59 s off-peak.
+  it.each([
+    ['full power, from its exact second', '21:00:59', PLEINE, '1.99', '7.28 hp + 0.12 hc'],
+    ['full power, a whole minute as before', '21:00:00', PLEINE, '2.00', '7.40 hp'],
+    // 3541 of 7141 s peak, 3600 off-peak.
+    ['spread, from its exact second', '21:00:59', REPARTIE, '1.76', '3.67 hp + 3.73 hc'],
+    ['spread, a whole minute as before', '21:00:00', REPARTIE, '1.76', '3.70 hp + 3.70 hc'],
+    // The hour from 22:00:00 fits before 23:00:00 exactly.
+    ['programmed, from its exact second', '21:00:59', PROGRAMMEE, '1.53', '7.40 hc'],
+    ['programmed, a whole minute as before', '21:00:00', PROGRAMMEE, '1.53', '7.40 hc'],
+  ])('%s', (_, heure, repartition, cout, classes) => {
+    const s = session(`2025-11-03 ${heure}`, '2025-11-03 23:00:00', '7.4')
+    expect(montre(s, [HC], repartition)).toEqual([cout, classes])
+  })
+
+  // prettier-ignore
+  it.each([
+    // The flow's last second falls inside a minute of another class.
+    ['an end at its exact second', HC, '2025-11-03 20:00:00', '2025-11-03 22:00:30', '14.8', REPARTIE, '3.99', '14.74 hp + 0.06 hc'],
+    ['a start and an end inside the same minute', HC, '2025-11-03 21:59:10', '2025-11-03 21:59:50', '0.2', REPARTIE, '0.05', '0.20 hp'],
+    // Begun off-peak: from its own second, 1755 s off-peak up to 06:00, 1845 s peak after.
+    ['programmed, begun off-peak at an odd second', HC, '2025-11-04 05:30:45', '2025-11-04 08:00:00', '7.4', PROGRAMMEE, '1.77', '3.79 hp + 3.61 hc'],
+    // A second the station wrote as 61 is one minute and one second: 06:00:01 on a red day.
+    ['a second past 59', TEMPO, '2026-01-14 05:59:61', '2026-01-14 07:00:01', '7.4', REPARTIE, '5.22', '7.40 rougeHp'],
+  ])('%s', (_, t, debut, fin, energie, repartition, cout, classes) => {
+    expect(montre(session(debut, fin, energie), [t], repartition)).toEqual([cout, classes])
+  })
+
+  describe('agrees with an independent second-by-second reference', () => {
+    // A fixed pseudo-random sequence, so every run checks the same sessions.
+    let graine = 20251103
+    const hasard = (n) => {
+      graine = (graine * 1103515245 + 12345) % 2 ** 31
+      return Math.floor((graine / 2 ** 31) * n)
+    }
+    const deux = (n) => String(n).padStart(2, '0')
+    const texte = (ms, seconde) => {
+      const d = new Date(ms)
+      return `${d.getUTCFullYear()}-${deux(d.getUTCMonth() + 1)}-${deux(d.getUTCDate())} ${deux(d.getUTCHours())}:${deux(d.getUTCMinutes())}:${deux(seconde ?? d.getUTCSeconds())}`
+    }
+    const DEPUIS = Date.UTC(2025, 9, 1)
+    // Evenings into nights, short ones across a class change, and ones over a day or two; any second,
+    // now and then one the station wrote past 59.
+    const entrees = Array.from({ length: 2000 }, (_, index) => {
+      const debut = DEPUIS + hasard(200) * 86400000 + hasard(86400) * 1000
+      const sorte = hasard(10)
+      const duree =
+        sorte < 3 ? hasard(180) : sorte < 8 ? hasard(8 * 3600) : 8 * 3600 + hasard(40 * 3600)
+      const fin = debut + duree * 1000
+      const energie = (hasard(4000) / 100).toFixed(hasard(5) === 0 ? 3 : 2)
+      const debutTexte =
+        hasard(50) === 0 && new Date(debut).getUTCSeconds() < 6
+          ? texte(debut - 60000, 60 + new Date(debut).getUTCSeconds())
+          : texte(debut)
+      return { index, debut: debutTexte, fin: texte(fin), energie: Number(energie) }
+    })
+    const sessions = modeleSessions(entrees, new Date(Date.UTC(2026, 5, 1)))
+    const blancs = Array.from({ length: 40 }, () =>
+      texte(DEPUIS + hasard(200) * 86400000).slice(0, 10),
+    )
+    const rouges = Array.from({ length: 20 }, () =>
+      texte(DEPUIS + hasard(200) * 86400000).slice(0, 10),
+    ).filter((j) => !blancs.includes(j))
+    const OPTIONS = [
+      ['Base', tarif({ depuis: '1 septembre 2025', option: 'base', prix: { base: '0.2516' } })],
+      ['Heures creuses', HC_ETE],
+      [
+        'Tempo',
+        tarif({
+          depuis: '1 septembre 2025',
+          option: 'tempo',
+          prix: PRIX_TEMPO,
+          blancs: [...new Set(blancs)].join('\n'),
+          rouges: [...new Set(rouges)].join('\n'),
+        }),
+      ],
+    ]
+    const MODES = [
+      PLEINE,
+      PROGRAMMEE,
+      REPARTIE,
+      { mode: 'pleine-puissance', puissance: { n: 22n, e: 0 } },
+      { mode: 'programmee', puissance: { n: 37n, e: 1 } },
+    ]
+
+    it('generates sessions of odd seconds, all dated', () => {
+      expect(sessions.every((s) => typeof s.minutes === 'number')).toBe(true)
+      expect(sessions.filter((s) => s.debut.seconde % 60 !== 0).length).toBeGreaterThan(1900)
+      expect(sessions.filter((s) => s.debut.seconde > 59).length).toBeGreaterThan(0)
+    })
+
+    it.each(
+      OPTIONS.flatMap(([nom, t]) =>
+        MODES.map((r) => [nom, r.mode, `${texteArrondi(r.puissance, r.puissance.e)} kW`, t, r]),
+      ),
+    )(
+      '%s, %s at %s',
+      (_, __, ___, t, repartition) => {
+        // Each session's exact energy per class ("cle p/q", sorted) and Tempo days; the first few
+        // that differ are shown.
+        const ecarts = []
+        for (const s of sessions) {
+          const r = coutSession(s, [t], repartition)
+          const reference = flotReference(s, t, repartition)
+          const vu = [
+            r.classes.map((c) => `${c.cle} ${c.exacte.p}/${c.exacte.q}`).sort(),
+            r.joursTempo.map((j) => `${j.jour} ${j.couleur}`).sort(),
+          ]
+          const attendu = [
+            [...reference.energies].map(([cle, f]) => `${cle} ${f.p}/${f.q}`).sort(),
+            [...reference.jours].sort(),
+          ]
+          if (JSON.stringify(vu) !== JSON.stringify(attendu)) {
+            ecarts.push({ debut: s.debutTexte, fin: s.finTexte, vu, attendu })
+          }
+        }
+        expect(ecarts.slice(0, 3)).toEqual([])
+      },
+      // Thousands of sessions counted minute by minute: a slow machine needs more than the default.
+      60000,
+    )
   })
 })

@@ -77,10 +77,10 @@ describe('one session', () => {
       ['2025-03', '2025-03-01', null, true, true, 'mars', 'Terminé à 10:00', 'Durée inconnue'],
     ],
     [
-      'only the start dated: filed under it',
+      'only the start dated: filed under it, its duration unknown',
       '2025-04-30 23:50:00',
       '2000-01-01 00:10:00',
-      ['2025-04', '2025-04-30', 0, false, false, '30 avril', '23:50 — 00:10', '0 min'],
+      ['2025-04', '2025-04-30', null, false, true, '30 avril', '23:50 — 00:10', 'Durée inconnue'],
     ],
     [
       'the invalid-stamp form for a start',
@@ -95,10 +95,10 @@ describe('one session', () => {
       ['2025-03', '2025-03-05', null, false, true, '5 mars', '14:30 — --:--', 'Durée inconnue'],
     ],
     [
-      'second 65 and day 31 of February, as the station may write them',
+      'second 65 and day 31 of February, as the station may write them: the end dates nothing',
       '2025-02-28 23:59:65',
       '2025-02-31 00:00:00',
-      ['2025-02', '2025-02-31', 2879, false, false, '28 février', '23:59 — 00:00', '47h 59m'],
+      ['2025-02', '2025-02-28', null, false, true, '28 février', '23:59 — 00:00', 'Durée inconnue'],
     ],
   ])('%s', (_, debut, fin, attendu) => {
     expect(lu(modele(entree(0, debut, fin))[0])).toEqual(attendu)
@@ -141,8 +141,9 @@ describe('durations', () => {
     ['2025-03-05 10:00:00', '2025-03-05 12:05:30', 125, '2h 5m'],
     // The station's own field values roll over: second 61 is one minute and one second.
     ['2025-03-05 10:00:61', '2025-03-05 10:30:00', 28, '28 min'],
-    ['2025-02-28 23:00:00', '2025-02-31 00:00:00', 49 * 60, '49h 0m'],
-  ])('%s → %s: %i minutes, %s', (debut, fin, minutes, texte) => {
+    // A day its month does not have is not rolled into the next month: it dates nothing.
+    ['2025-02-28 23:00:00', '2025-02-31 00:00:00', null, 'Durée inconnue'],
+  ])('%s → %s: %s minutes, %s', (debut, fin, minutes, texte) => {
     const [s] = modele(entree(0, debut, fin))
     expect([s.minutes, s.textes.duree]).toEqual([minutes, texte])
   })
@@ -160,6 +161,120 @@ describe('durations', () => {
       const [s] = modele(entree(0, '2025-03-30 01:00:00', '2025-03-30 04:00:00'))
       expect([s.minutes, s.textes.duree, s.jourClasse]).toEqual([180, '3h 0m', '2025-03-30'])
     })
+  })
+})
+
+describe('stamps that date nothing', () => {
+  // The station's clock reset during a session, or a day its month does not have: the duration is
+  // unknown (the session is then costed whole at its filing day's highest price), the filing month
+  // keeps its rules, the filing day is a day of the calendar, and the row keeps the stamps as written.
+  it.each([
+    // debut, fin → month, filing day, minutes, wrong clock, unknown duration, date, time, duration
+    [
+      'an end before 2025 after a start from 2025 on: filed under the start',
+      '2025-06-15 21:00:00',
+      '2000-01-01 00:10:00',
+      ['2025-06', '2025-06-15', null, false, true, '15 juin', '21:00 — 00:10', 'Durée inconnue'],
+    ],
+    [
+      'the same at a month end, the start a second before midnight',
+      '2025-06-30 23:59:59',
+      '2000-01-01 00:00:00',
+      ['2025-06', '2025-06-30', null, false, true, '30 juin', '23:59 — 00:00', 'Durée inconnue'],
+    ],
+    [
+      'an end in 2024 after a start in 2025',
+      '2025-01-01 00:10:00',
+      '2024-12-31 23:50:00',
+      ['2025-01', '2025-01-01', null, false, true, '1 janvier', '00:10 — 23:50', 'Durée inconnue'],
+    ],
+    [
+      'an end on 31 April: filed on 30 April',
+      '2025-04-30 21:00:00',
+      '2025-04-31 01:00:00',
+      ['2025-04', '2025-04-30', null, false, true, '30 avril', '21:00 — 01:00', 'Durée inconnue'],
+    ],
+    [
+      'a start and an end on 31 June',
+      '2025-06-31 20:00:00',
+      '2025-06-31 23:00:00',
+      ['2025-06', '2025-06-30', null, false, true, '31 juin', '20:00 — 23:00', 'Durée inconnue'],
+    ],
+    [
+      'a start on 31 September, a dated end in October',
+      '2025-09-31 23:00:00',
+      '2025-10-01 01:00:00',
+      [
+        '2025-10',
+        '2025-10-01',
+        null,
+        false,
+        true,
+        '31 septembre',
+        '23:00 — 01:00',
+        'Durée inconnue',
+      ],
+    ],
+    [
+      'a start on 30 February, its end lost (2000): filed on the 28th',
+      '2025-02-30 22:00:00',
+      '2000-01-01 00:00:00',
+      ['2025-02', '2025-02-28', null, false, true, '30 février', '22:00 — 00:00', 'Durée inconnue'],
+    ],
+    [
+      '29 February of a year that has none',
+      '2025-02-29 20:00:00',
+      '2025-02-29 22:00:00',
+      ['2025-02', '2025-02-28', null, false, true, '29 février', '20:00 — 22:00', 'Durée inconnue'],
+    ],
+    [
+      '29 February of a leap year is a day',
+      '2028-02-29 20:00:00',
+      '2028-02-29 22:00:00',
+      ['2028-02', '2028-02-29', 120, false, false, '29 février', '20:00 — 22:00', '2h 0m'],
+    ],
+    [
+      'a wrong-clock start, an end on 31 November',
+      '2000-01-01 00:03:00',
+      '2025-11-31 10:00:00',
+      ['2025-11', '2025-11-01', null, true, true, 'novembre', 'Terminé à 10:00', 'Durée inconnue'],
+    ],
+    [
+      'a session wholly in 2000 on 31 February',
+      '2000-02-31 00:10:00',
+      '2000-02-31 01:15:00',
+      ['2026-01', '2026-01-01', null, true, true, 'janvier', 'Session #0', 'Durée inconnue'],
+    ],
+  ])('%s', (_, debut, fin, attendu) => {
+    const [s] = modele(entree(0, debut, fin))
+    expect(lu(s)).toEqual(attendu)
+    // The stamps' own fields, not rolled over.
+    expect([s.debutTexte, s.finTexte]).toEqual([debut, fin])
+  })
+
+  it('an end the station wrote before its start, in the same year, still lasts 0 min', () => {
+    const [s] = modele(entree(0, '2025-06-15 21:00:00', '2025-06-15 20:00:00'))
+    expect([s.minutes, s.dureeIncalculable, s.textes.duree]).toEqual([0, false, '0 min'])
+  })
+
+  it('files every stamp the station can write on a day of the calendar', () => {
+    const entrees = []
+    for (let mois = 1; mois <= 12; mois++) {
+      for (let jour = 1; jour <= 31; jour++) {
+        const d = `2028-${String(mois).padStart(2, '0')}-${String(jour).padStart(2, '0')}`
+        entrees.push(entree(entrees.length, `${d} 20:00:00`, `${d} 23:00:00`))
+        entrees.push(entree(entrees.length, `${d} 20:00:00`, '2000-01-01 00:00:00'))
+      }
+    }
+    const jours = new Set(modele(...entrees).map((s) => s.jourClasse))
+    for (const jour of jours) {
+      const [a, m, j] = jour.split('-').map(Number)
+      const date = new Date(Date.UTC(a, m - 1, j))
+      expect(date.getUTCMonth() + 1, jour).toBe(m)
+      expect(date.getUTCDate(), jour).toBe(j)
+    }
+    // Every day of the leap year, and no other.
+    expect(jours.size).toBe(366)
   })
 })
 

@@ -9,7 +9,7 @@
 import { somme, texteArrondi, texteCentimes, decimal } from '../commun/argent.js'
 import { secondeAbsolue } from '../commun/horloge.js'
 import { labelMois, lirePeriode, sousTitrePeriode } from '../sessions/periodes.js'
-import { ANNEE_FIABLE } from '../sessions/sessions.js'
+import { ANNEE_FIABLE, jourExiste } from '../sessions/sessions.js'
 import { lireReglagesDuJson, objetReglages } from '../reglages/reglages.js'
 import { REPARTITION_DEFAUT, coutsDesSessions, totaux } from '../tarifs/repartition.js'
 import { tarifsEffectifs } from '../tarifs/tarification.js'
@@ -42,12 +42,14 @@ function horodatage(texte, champs) {
 
 /**
  * A session's start and end: a start is dated unless its row is marked ⚠️; an end is dated from the
- * year the station's clock is trusted, as the paper then shows "Terminé à …".
+ * year the station's clock is trusted, as the paper then shows "Terminé à …". A day its month does not
+ * have (31 February) dates nothing: it is never written as the day it would roll over to.
  */
 function horodatages(s) {
+  const datee = (champs) => (champs && jourExiste(champs) ? champs : null)
   return {
-    debut: horodatage(s.debutTexte, s.horlogeInstable ? null : s.debut),
-    fin: horodatage(s.finTexte, s.fin && s.fin.annee >= ANNEE_FIABLE ? s.fin : null),
+    debut: horodatage(s.debutTexte, s.horlogeInstable ? null : datee(s.debut)),
+    fin: horodatage(s.finTexte, s.fin && s.fin.annee >= ANNEE_FIABLE ? datee(s.fin) : null),
   }
 }
 

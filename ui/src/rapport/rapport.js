@@ -129,13 +129,15 @@ export function resumeReglages(reglages, prix, tarifs) {
 }
 
 /**
- * Whether the paper must say why its energies do not add up: each row prints its energy to 0.1 kWh, the
- * subtotals and the total add the station's exact energies and print them to 0.01 kWh. It is due when
- * the rows' printed energies do not add up to the total, or (with `parMois`, when the paper lists the
- * months) to their month's subtotal, or the subtotals to the total.
+ * Whether the paper must say why its energies do not add up: each row prints its energy to 0.1 kWh (to
+ * `decimales` digits: the compact table of a year prints them to 0.01 kWh), the subtotals and the total
+ * add the station's exact energies and print them to 0.01 kWh. It is due when the rows' printed energies
+ * do not add up to the total, or (with `parMois`, when the paper lists the months) to their month's
+ * subtotal, or the subtotals to the total.
  */
-export function noteEnergiesDue(sessions, parMois) {
-  const ligne = (s) => arrondi(s.energie, 1) * 10n // in hundredths, as the total is
+export function noteEnergiesDue(sessions, parMois, decimales = 1) {
+  // In hundredths, as the total is.
+  const ligne = (s) => arrondi(s.energie, decimales) * 10n ** BigInt(2 - decimales)
   const groupes = new Map()
   let lignes = 0n
   for (const s of sessions) {

@@ -12,8 +12,9 @@ export const ANNEE_FIABLE = 2025
 
 // The valid date text of the station: YYYY-MM-DD HH:MM:SS. The station writes its fields as they are:
 // the day is only known not to be 0 and the second may reach 65, so the reader keeps those rather than
-// rejects them (the wall clock rolls them over). Anything else (the "invalide([…])" form of a bad time
-// stamp, garbage) is undated.
+// rejects them: a second past 59 rolls over on the wall clock, a day past its month's end is kept as
+// written but dates nothing (jourExiste). Anything else (the "invalide([…])" form of a bad time stamp,
+// garbage) is undated.
 const FORME_DATE = /^(\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2})$/
 
 const deux = (n) => String(n).padStart(2, '0')
@@ -32,6 +33,22 @@ export function lireDate(texte) {
     minute <= 59 &&
     seconde <= 65
   return valide ? Object.freeze({ annee, mois, jour, heure, minute, seconde }) : null
+}
+
+const JOURS_DU_MOIS = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31]
+
+/** The number of days of a month of the calendar (1 to 12). */
+function joursDuMois(annee, mois) {
+  const bissextile = (annee % 4 === 0 && annee % 100 !== 0) || annee % 400 === 0
+  return mois === 2 && bissextile ? 29 : JOURS_DU_MOIS[mois - 1]
+}
+
+/**
+ * Whether the fields' day is a day of their month. The station writes the day it counted, up to 31
+ * whatever the month: 31 February is no day, and dates nothing.
+ */
+export function jourExiste(d) {
+  return d.jour <= joursDuMois(d.annee, d.mois)
 }
 
 /** Month key YYYY-MM of the current UTC date. */
@@ -90,14 +107,17 @@ function textesLigne(s) {
 
 /**
  * The day a session is counted on: the day its month filing comes from (its end, or its start when only
- * the start is dated). A session whose start the station could not date has no day of its own: it counts
- * on the first day of the month it is filed under, so it belongs to that month in every period, and two
- * periods that follow each other never both count it.
+ * the start is dated); a day the month does not have (31 April) is its last day, so the session stays in
+ * its month and every filing day is a day of the calendar. A session whose start the station could not
+ * date has no day of its own: it counts on the first day of the month it is filed under, so it belongs to
+ * that month in every period, and two periods that follow each other never both count it.
  */
 function jourDeClassement(moisLogique, horlogeInstable, debut, fin) {
   if (!horlogeInstable) {
     for (const d of [fin, debut]) {
-      if (d && cleMois(d) === moisLogique) return `${moisLogique}-${deux(d.jour)}`
+      if (d && cleMois(d) === moisLogique) {
+        return `${moisLogique}-${deux(Math.min(d.jour, joursDuMois(d.annee, d.mois)))}`
+      }
     }
   }
   return `${moisLogique}-01`
@@ -113,7 +133,10 @@ function jourDeClassement(moisLogique, horlogeInstable, debut, fin) {
  * clock was reset between them), or the current UTC month while no dated entry has come yet. A start
  * before 2025 or not dated at all is a wrong clock. The duration counts the whole minutes between the
  * two stamps' own fields, with no time zone (0 when the end comes first); it is unknown when either is
- * undated, or when a wrong-clock start is followed by a later year's end.
+ * undated, when a wrong-clock start is followed by a later year's end, when an end before 2025 follows a
+ * start from 2025 on (the clock was reset during the session), and when either stamp's day is not a day
+ * of its month (31 February): such a stamp dates nothing, and the session is costed as one of unknown
+ * duration. The row's texts keep the stamps as the station wrote them.
  */
 export function modeleSessions(entrees, maintenant) {
   if (!Array.isArray(entrees)) return []
@@ -131,7 +154,13 @@ export function modeleSessions(entrees, maintenant) {
     else if (anneeDebut >= ANNEE_FIABLE) moisLogique = moisPorte = cleMois(debut)
     else moisLogique = moisPorte || moisCourantUtc(maintenant)
     const horlogeInstable = !(anneeDebut >= ANNEE_FIABLE)
-    const dureeIncalculable = (anneeFin > anneeDebut && anneeDebut < ANNEE_FIABLE) || !debut || !fin
+    const dureeIncalculable =
+      (anneeFin > anneeDebut && anneeDebut < ANNEE_FIABLE) ||
+      !debut ||
+      !fin ||
+      (anneeDebut >= ANNEE_FIABLE && anneeFin < ANNEE_FIABLE) ||
+      !jourExiste(debut) ||
+      !jourExiste(fin)
     const session = {
       cle, // a key for the list: station indexes may repeat
       index: entree.index,

@@ -18,6 +18,7 @@ import {
 } from '../tarifs/repartition.js'
 import { texteArrondi } from '../commun/argent.js'
 import { sousTotauxParMois } from '../rapport/sousTotaux.js'
+import * as tableauCompact from '../rapport/tableauCompact.js'
 import { barresGraphique } from '../rapport/graphique.js'
 import { TEXTES } from '../textes.js'
 
@@ -210,10 +211,45 @@ export const sousTotaux = computed(() => {
 
 export const totalKwh = computed(() => rapport.totalKwh(sessionsRapport.value))
 
-// The rows print their energy to 0.1 kWh: when they do not add up to the totals, a line says why.
-export const noteEnergies = computed(() =>
-  rapport.noteEnergiesDue(sessionsRapport.value, sousTotaux.value.length > 0),
-)
+// The rows print their energy to 0.1 kWh, the compact table of a year or a range to 0.01 kWh: when they
+// do not add up to the totals, a line says why ('' when they do).
+export const noteEnergies = computed(() => {
+  const compact = estBilan.value
+  const due = rapport.noteEnergiesDue(
+    sessionsRapport.value,
+    sousTotaux.value.length > 0,
+    compact ? 2 : 1,
+  )
+  if (!due) return ''
+  return compact ? TEXTES.noteEnergiesCompactes : TEXTES.noteEnergies
+})
+
+// Each session's texts in the compact table of a year or a range, made once per history and settings.
+const textesCompacts = computed(() => {
+  const textes = new Map()
+  for (const s of sessions.value) {
+    textes.set(s.cle, tableauCompact.textesCompacts(s, coutsDetail.value[s.cle]))
+  }
+  return textes
+})
+
+/**
+ * The compact table a year or a range of days prints its counted sessions in (paper only): { classes
+ * (the price classes with a column: those the period uses, when one is not Base), lignes, avecMarques
+ * (whether a line has a mark) }; null for a month or the whole history, whose rows print as on screen.
+ */
+export const tableauSessions = computed(() => {
+  if (!estBilan.value || sessionsRapport.value.length === 0) return null
+  const classes = avecClasses.value ? sommes.value.total.classes.map((c) => c.cle) : []
+  const lignes = tableauCompact.lignesCompactes(sessionsRapport.value, {
+    textes: textesCompacts.value,
+    mois: sousTotaux.value,
+    classes,
+    avecAnnee: avecAnnee.value,
+    prixMaximalDit: notePrixMaximal.value !== '',
+  })
+  return { classes, lignes, avecMarques: lignes.some((l) => l.marques) }
+})
 
 export const avecAnnee = computed(() => rapport.plusieursAnnees(sessionsAffichees.value))
 

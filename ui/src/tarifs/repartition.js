@@ -2,9 +2,9 @@
 // price classes by a stated assumption on when it flowed, then each class is costed at its price,
 // exactly, and the session's cost is rounded once, half away from zero, to the cent.
 //
-// The split works on stretches of the wall clock (tarification.js), never minute by minute. A session
-// flows from its start's minute for its whole minutes (the model's `minutes`); the energy in a class is
-// an exact fraction of the session's decimal energy (fraction.js).
+// The split works on stretches of the wall clock (tarification.js), never minute by minute: the price
+// classes change on the minute, and a session flows from its start's exact second to its end's. The
+// energy in a class is an exact fraction of the session's decimal energy (fraction.js).
 //
 // Costs depend on the history and the settings only: they are computed once for every session
 // (coutsDesSessions) and a switch of period only adds them up (totaux).
@@ -19,7 +19,7 @@ import {
   fraction,
   plusF,
 } from '../commun/fraction.js'
-import { minuteAbsolue } from '../commun/horloge.js'
+import { secondeAbsolue } from '../commun/horloge.js'
 import {
   RANG_CLASSE,
   classe,
@@ -78,26 +78,44 @@ function grouper(liste, poidsDe, parts = new Map()) {
   return parts
 }
 
-/** The split of an energy E that flowed from minute a for M whole minutes (M ≥ 0). */
-function repartir(tarif, a, M, E, repartition) {
-  if (M === 0) return grouper(segments(tarif, a, a + 1), () => fraction(1n))
-  const uniforme = () =>
-    grouper(segments(tarif, a, a + M), (s) => fraction(BigInt(s.fin - s.debut), BigInt(M)))
+const MINUTE = 60
+
+/**
+ * The stretches of the seconds [x, y) of the wall clock (integers, x < y): the tariff's stretches of the
+ * minutes that hold them, each cut to [x, y) and counted in seconds.
+ */
+function troncons(tarif, x, y) {
+  return segments(tarif, Math.floor(x / MINUTE), Math.ceil(y / MINUTE)).map((s) => ({
+    ...s,
+    debut: Math.max(s.debut * MINUTE, x),
+    fin: Math.min(s.fin * MINUTE, y),
+  }))
+}
+
+/** The split of an energy E that flowed from second x to second y of the wall clock. */
+function repartir(tarif, x, y, E, repartition) {
+  // No time at all (or an end the station wrote before its start): the minute it started in.
+  if (y <= x) {
+    const a = Math.floor(x / MINUTE)
+    return grouper(segments(tarif, a, a + 1), () => fraction(1n))
+  }
+  const T = BigInt(y - x)
+  const uniforme = () => grouper(troncons(tarif, x, y), (s) => fraction(BigInt(s.fin - s.debut), T))
   if (repartition.mode === 'repartie' || E.n <= 0n) return uniforme()
-  // The time the energy takes at the stated power: D = 60 × E / P minutes, as p / q.
+  // The time the energy takes at the stated power: D = 3600 × E / P seconds, as p / q.
   const P = repartition.puissance
-  const D = fraction(60n * E.n * 10n ** BigInt(P.e), P.n * 10n ** BigInt(E.e))
-  let depart = a
+  const D = fraction(3600n * E.n * 10n ** BigInt(P.e), P.n * 10n ** BigInt(E.e))
+  let depart = x
   if (repartition.mode === 'programmee') {
-    const creuse = segments(tarif, a, a + M).find((s) => classe(s.cle).classe === 'hc')
+    const creuse = troncons(tarif, x, y).find((s) => classe(s.cle).classe === 'hc')
     if (creuse) depart = creuse.debut
   }
   // Longer than the session allows: the stated power cannot have held, spread it evenly.
-  if (D.p > BigInt(a + M - depart) * D.q) return uniforme()
-  // The flow is [depart, depart + D): counted in 1/q of a minute, its end falls inside a minute.
+  if (D.p > BigInt(y - depart) * D.q) return uniforme()
+  // The flow is [depart, depart + D): counted in 1/q of a second, its end falls inside a second.
   const finQ = BigInt(depart) * D.q + D.p
   const plafond = depart + Number((D.p + D.q - 1n) / D.q)
-  return grouper(segments(tarif, depart, plafond), (s) => {
+  return grouper(troncons(tarif, depart, plafond), (s) => {
     const fin = BigInt(s.fin) * D.q
     return fraction((fin < finQ ? fin : finQ) - BigInt(s.debut) * D.q, D.p)
   })
@@ -120,17 +138,18 @@ const SANS_PRIX = Object.freeze({
  * `energie` the shown one ({ n, e: 2 }, the classes' shown energies adding up to the session's
  * energy to the hundredth), `prix` the decimal €/kWh and `centimes` the class's share of the session's
  * rounded cost (the exact costs of the classes rounded to the cent so that they add up to it). A session filed before the first tariff has
- * `tarif` null, `centimes` null and no class. A session whose start or duration is not known (⚠️)
- * is costed whole at the highest price of its filing day, with `prixMaximal` true. A session of no
- * whole minute (or one whose end the station wrote before its start) is costed in the class of the
- * minute it started in.
+ * `tarif` null, `centimes` null and no class. A session whose start or duration is not known (⚠️,
+ * or a stamp that dates nothing: sessions.js) is costed whole at the highest price of its filing day,
+ * with `prixMaximal` true. Otherwise its energy flows from its start's exact second to its end's; a
+ * session of no time (or one whose end the station wrote before its start) is costed in the class of
+ * the minute it started in.
  */
 export function coutSession(session, tarifs, repartition = REPARTITION_DEFAUT) {
   const tarif = tarifEnVigueur(tarifs, session.jourClasse)
   if (!tarif) return SANS_PRIX
   const E = session.energie
   const prixMaximal =
-    session.horlogeInstable || !session.debut || typeof session.minutes !== 'number'
+    session.horlogeInstable || !session.debut || !session.fin || typeof session.minutes !== 'number'
   let parts
   if (prixMaximal) {
     const max = prixMaximalDuJour(tarif, session.jourClasse)
@@ -138,8 +157,8 @@ export function coutSession(session, tarifs, repartition = REPARTITION_DEFAUT) {
       [max.cle, { poids: fraction(1n), jours: new Set(max.jour ? [max.jour] : []) }],
     ])
   } else {
-    const M = Math.max(0, session.minutes)
-    parts = repartir(tarif, minuteAbsolue(session.debut), M, E, repartition)
+    const x = secondeAbsolue(session.debut)
+    parts = repartir(tarif, x, secondeAbsolue(session.fin), E, repartition)
   }
   const cles = [...parts.keys()].sort((x, y) => RANG_CLASSE[x] - RANG_CLASSE[y])
   const Ef = deDecimal(E)
