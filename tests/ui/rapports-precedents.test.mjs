@@ -171,5 +171,9 @@ describe('a year from the station and earlier reports', () => {
     )
     assert.ok(!tout.includes('La plus ancienne session connue'))
     assert.ok(tout.includes('1 session exclue du rapport (non comptée) : 14 février'))
+
+    // "Tous" has no beginning of its own: the station is full, so it may have forgotten older ones.
+    await page.click('.filter-pills button:text-is("Tous")')
+    assert.match(await page.locator('.note-memoire').textContent(), /^La plus ancienne session connue date du 1 janvier 2025 : .* mémoire est pleine ;/)
   })
 })

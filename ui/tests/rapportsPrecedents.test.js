@@ -381,6 +381,21 @@ describe('a year that holds every session', () => {
     expect(sessions.value).toHaveLength(255)
   })
 
+  it('keeps none of the reports when the station is left while they are read', async () => {
+    const quitter = watch(
+      () => etat.lectureRapports,
+      (l) => {
+        if (l?.lus === 2) etat.borneConnectee = null
+      },
+      { flush: 'sync' },
+    )
+    await ajouter(rapports)
+    quitter()
+    expect(etat.rapportsAjoutes).toEqual([])
+    expect(etat.lectureRapports).toBeNull()
+    expect(sessions.value).toHaveLength(255)
+  })
+
   it("waits for the station's history before taking a report", async () => {
     etat.lectureHistoriqueEnCours = true
     await ajouter(rapports)

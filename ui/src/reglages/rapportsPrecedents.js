@@ -74,11 +74,11 @@ const tour = () => new Promise((resolve) => setTimeout(resolve, 0))
  * Checks one file the window read ({ nom, texte } or { nom, erreur }) against what is held: the added
  * report, or the French text of its refusal.
  */
-function verifier(fichier, tenues, empreintes) {
+function verifier(fichier, adresse, tenues, empreintes) {
   const nom = String(fichier?.nom ?? '')
   const refus = (raison) => ({ refus: TEXTES.rapportRefuse(nom, raison) })
   if (typeof fichier?.texte !== 'string') return refus(raisonFenetre(fichier?.erreur))
-  const lu = lireRapportPrecedent(fichier.texte, etat.borneConnectee?.id ?? '')
+  const lu = lireRapportPrecedent(fichier.texte, adresse)
   if (lu.erreur) return refus(lu.erreur)
   const marque = empreinte(fichier.texte)
   if (empreintes.has(marque)) return refus(TEXTES.rapportDejaAjoute)
@@ -118,6 +118,10 @@ export async function ajouterRapports() {
   }
   if (!Array.isArray(fichiers) || fichiers.length === 0) return
 
+  // The reports are the station's that was connected when they were picked: if it is left meanwhile,
+  // none of them is kept.
+  const borne = etat.borneConnectee
+  if (!borne) return
   const tenues = sessionsTenues(etat.historiqueActuel?.entrees, etat.rapportsAjoutes)
   const empreintes = new Set(etat.rapportsAjoutes.map((r) => r.empreinte))
   const pris = []
@@ -126,7 +130,8 @@ export async function ajouterRapports() {
     for (const [i, fichier] of fichiers.entries()) {
       etat.lectureRapports = { lus: i + 1, total: fichiers.length }
       await tour()
-      const v = verifier(fichier, tenues, empreintes)
+      if (etat.borneConnectee !== borne) return
+      const v = verifier(fichier, borne.id ?? '', tenues, empreintes)
       if (v.refus) {
         refus.push(v.refus)
         continue
