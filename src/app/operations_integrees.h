@@ -17,6 +17,12 @@
 //   rapport.json of a report PDF), and its JSON text (an object, without byte-order mark), for the
 //   page to check. Refused with a French text ("Fichier trop volumineux (plus de 1 Mio)",
 //   "Ce PDF ne contient pas de rapport de cette application", "Fichier illisible : …").
+// - "plugin:rapports|ouvrir", no argument → null when the dialog is cancelled, else a list, in
+//   the order chosen, of {nom, texte} (the JSON text of the rapport.json inside a report PDF, or
+//   of a JSON file, without byte-order mark, for the page to check) or {nom, erreur} (why that
+//   file could not be read: "Fichier trop volumineux (plus de 20 Mio)", "Ce PDF ne contient pas
+//   de rapport de cette application", "Fichier illisible : …"). A file that cannot be read never
+//   stops the others. Refused with a French text while its dialog is already open.
 #pragma once
 
 #include <QWidget>
@@ -27,6 +33,7 @@
 
 #include "impression.h"
 #include "liens.h"
+#include "rapports_precedents.h"
 #include "registre.h"
 #include "reglages.h"
 
@@ -46,6 +53,7 @@ struct ContexteIntegre {
     std::set<std::string> permissions;
     Impression* impression = nullptr;
     ChoixReglages choisir_reglages;
+    ChoixRapports choisir_rapports;
 };
 
 // Runs a built-in operation if the window's capability grants it; otherwise the ACL refusal.
