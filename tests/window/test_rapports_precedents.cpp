@@ -143,15 +143,17 @@ TEST(RapportsPrecedents, LAjoutDeRapportsRepondALaPage) {
                                            QStringLiteral("La fenêtre d'ajout de rapports est déjà "
                                                           "affichée")}));
     ASSERT_TRUE(r.ok) << r.texte;
+    const auto lu = [](const char* nom, const std::string& texte) {
+        return Json({{"nom", nom}, {"texte", texte}});
+    };
+    const auto refuse = [](const char* nom, const char* erreur) {
+        return Json({{"nom", nom}, {"erreur", erreur}});
+    };
     EXPECT_EQ(Json::parse(r.texte),
-              Json::parse(R"([
-                {"nom": "abîmé.pdf", "erreur": "Fichier illisible : PDF endommagé ou protégé"},
-                {"nom": "Rapport - Garage - janvier 2025.pdf", "texte": )" +
-                          Json(RAPPORT).dump() + R"(},
-                {"nom": "énorme.pdf", "erreur": "Fichier trop volumineux (plus de 20 Mio)"
-}
-, {"nom": "rapport.json", "texte": )" +
-                          Json(RAPPORT).dump() + "}]"));
+              Json::array({refuse("abîmé.pdf", "Fichier illisible : PDF endommagé ou protégé"),
+                           lu("Rapport - Garage - janvier 2025.pdf", RAPPORT),
+                           refuse("énorme.pdf", "Fichier trop volumineux (plus de 20 Mio)"),
+                           lu("rapport.json", RAPPORT)}));
 }
 
 }  // namespace
