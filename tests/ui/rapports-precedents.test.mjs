@@ -84,7 +84,7 @@ describe('a year from the station and earlier reports', () => {
       await page.locator('.note-memoire').textContent(),
       NOTE_MAI.replace(/\.$/, ' (« Ajouter des rapports précédents… », dans « Réglages du rapport »).'),
     )
-    assert.equal(await page.getAttribute('.note-memoire', 'role'), 'status')
+    assert.equal(await page.getAttribute('.note-memoire', 'aria-live'), 'polite')
     const pages = await imprimer(page, 'annee-sans-rapports')
     const tout = uneLigne(pages.join(' '))
     assert.ok(tout.includes(NOTE_MAI), 'the note under the totals')
