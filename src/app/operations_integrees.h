@@ -1,7 +1,7 @@
 // The shell's own built-in operations, reachable from the page by names of the form
 // "plugin:…|…", and the permission check in front of them. The window holds read-only queries,
-// the link-opening operation, the report's files for the next PDF and the opening of settings;
-// everything else in that namespace is refused.
+// the link-opening operation, the report's files for the next PDF, the opening of settings and
+// of earlier reports; everything else in that namespace is refused.
 //
 // For the page (window.invoke / invoke of bridge.js):
 //
