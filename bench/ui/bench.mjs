@@ -1,16 +1,20 @@
 // Times the dashboard in Chromium: the first rendering of a 255-session history and the page's first
 // switch to every row, a switch of the month filter with a price typed (so costs are shown), and switches
 // to a year and to a range of days (list and energy chart), each up to the next frame with layout done;
-// then the same switches under the off-peak option with the full-power split. Prints the figures; asserts
-// nothing.
+// then the same switches under the off-peak option with the full-power split. Then a year of daily
+// sessions: the station's last 255 and twelve monthly reports that overlap them (375 sessions in one
+// list): the time to add the twelve reports, and switches over the whole list. Prints the figures and the
+// machine's load; asserts nothing.
 // Run from ui/: npm run bench (builds first).
 import { readdirSync, readFileSync } from 'node:fs'
+import { loadavg } from 'node:os'
 import { join } from 'node:path'
 import { gzipSync } from 'node:zlib'
 import { demarrer } from '../../tests/ui/support/navigateur.mjs'
 import { DIST } from '../../tests/ui/support/serveur.mjs'
 import * as canal from '../../tests/ui/support/faux-canal.mjs'
 import { GARAGE, STATUT_EN_CHARGE, VERSIONS, historique, sessionsSur } from '../../tests/ui/support/donnees.mjs'
+import { ADRESSE, NOM, historiqueBorne, nomRapport, rapportMensuel } from '../../ui/tests/support/annee.js'
 
 const TOURS = 21
 const MOIS = ['2025-01', '2025-02', '2025-03', '2025-04', '2025-05', '2025-06']
@@ -117,6 +121,92 @@ async function periodes(page) {
   return { versAnnee, versPeriode, versMois }
 }
 
+// A year of daily sessions: the station holds its last 255 (1 May 2025 to 10 January 2026), the twelve
+// monthly reports of 2025 hold every day of the year.
+const ANNEE_QUOTIDIENNE = historiqueBorne()
+const RAPPORTS_MENSUELS = Array.from({ length: 12 }, (_, i) => {
+  const mois = `2025-${String(i + 1).padStart(2, '0')}`
+  return { nom: nomRapport(mois), texte: rapportMensuel(mois) }
+})
+
+// A fresh page connected to the station of the year, its price typed, the settings panel open.
+async function pageAnnee(navigateur) {
+  const page = await navigateur.ouvrir()
+  await page.evaluate(CHRONO)
+  await page.click('.btn-main')
+  await canal.reussir(page, await canal.attendreAppel(page, 'cmd_scanner'), [{ id: ADRESSE, nom: NOM, rssi: -60 }])
+  await canal.reponsesAuto(page, {
+    cmd_connecter: { valeur: null },
+    cmd_version: { valeur: VERSIONS },
+    cmd_statut: { valeur: STATUT_EN_CHARGE },
+    cmd_historique: { valeur: ANNEE_QUOTIDIENNE },
+    'plugin:rapports|ouvrir': { valeur: RAPPORTS_MENSUELS },
+  })
+  await page.click('.borne-card')
+  await page.locator('.history-item').first().waitFor()
+  await page.fill('#prix', '0.25')
+  await page.click('.btn-reglages')
+  return page
+}
+
+// In the page: "Ajouter des rapports précédents…" clicked, up to the next frame after the list holds
+// the reports' sessions (the window's answer is given at once by the stand-in channel: what is timed is
+// the page's reading, checking and merging of the twelve files and the list drawn again).
+async function ajoutDesRapports(page) {
+  return page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const t0 = performance.now()
+        document.getElementById('rapports-ajouter').click()
+        const attendre = () => {
+          if (!document.querySelector('.rapports-message')?.textContent.includes('12 rapports ajoutés')) {
+            requestAnimationFrame(attendre)
+            return
+          }
+          requestAnimationFrame(() => resolve(performance.now() - t0))
+        }
+        attendre()
+      }),
+  )
+}
+
+async function anneeQuotidienne(navigateur) {
+  const ajouts = []
+  let page
+  for (let i = 0; i < 7; i++) {
+    if (page) await page.close()
+    page = await pageAnnee(navigateur)
+    ajouts.push(await ajoutDesRapports(page))
+  }
+  await page.keyboard.press('Escape')
+  await page.locator('.reglages-panneau').waitFor({ state: 'hidden' })
+  const lignesTous = await page.evaluate(() => {
+    ;[...document.querySelectorAll('.filter-pills button')].find((b) => b.textContent === 'Tous').click()
+    return new Promise((r) => requestAnimationFrame(() => r(document.querySelectorAll('.history-item').length)))
+  })
+  const vers = (texte) =>
+    page.evaluate(
+      (t) => window.__chrono(() => [...document.querySelectorAll('.filter-pills button')].find((b) => b.textContent === t).click()),
+      texte,
+    )
+  const versAnnee = () =>
+    page.evaluate(() =>
+      window.__chrono(() => {
+        const s = document.querySelector('.period-year')
+        s.value = '2025'
+        s.dispatchEvent(new Event('change'))
+      }),
+    )
+  const versTous = [], versMois = [], moisVersAnnee = [], anneeVersMois = []
+  for (let i = 0; i < TOURS; i++) {
+    versTous.push(await vers('Tous'))
+    versMois.push(await vers('mars 2025'))
+    moisVersAnnee.push(await versAnnee())
+    anneeVersMois.push(await vers('juin 2025'))
+  }
+  return { ajouts, lignesTous, versTous, versMois, moisVersAnnee, anneeVersMois, page }
+}
+
 function tailles() {
   const dossier = join(DIST, 'assets')
   return readdirSync(dossier).map((f) => {
@@ -126,6 +216,7 @@ function tailles() {
 }
 
 const navigateur = await demarrer()
+console.log(`load average at start: ${loadavg().map((x) => x.toFixed(2)).join(' ')}`)
 try {
   const rendus = []
   const premieresBascules = []
@@ -184,6 +275,22 @@ try {
   ligne('off-peak, full power: switch month → year 2025', hcPeriode.versAnnee)
   ligne('off-peak, full power: switch year → a range of days', hcPeriode.versPeriode)
   ligne('off-peak, full power: switch range → a month', hcPeriode.versMois)
+  // A year of daily sessions from the station and twelve monthly reports.
+  const annee = await anneeQuotidienne(navigateur)
+  console.log(
+    `A year of daily sessions: the station's last ${ANNEE_QUOTIDIENNE.entrees.length} and ${RAPPORTS_MENSUELS.length} monthly reports ` +
+      `of 2025 (${annee.lignesTous} sessions in one list), a price typed`,
+  )
+  const ajouts = annee.ajouts
+  console.log(
+    `adding the 12 reports, up to the next frame, median of ${ajouts.length} fresh pages: ${ms(mediane(ajouts))} (max ${ms(Math.max(...ajouts))})`,
+  )
+  ligne(`year: switch month → "Tous" (${annee.lignesTous} rows)`, annee.versTous)
+  ligne('year: switch "Tous" → a month', annee.versMois)
+  ligne('year: switch month → year 2025 (365 rows)', annee.moisVersAnnee)
+  ligne('year: switch year → a month', annee.anneeVersMois)
+  await annee.page.close()
+  console.log(`load average at end: ${loadavg().map((x) => x.toFixed(2)).join(' ')}`)
   console.log('built assets:')
   for (const t of tailles()) console.log(`  ${t}`)
 } finally {

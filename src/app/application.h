@@ -14,6 +14,7 @@
 #include "impression.h"
 #include "liens.h"
 #include "pont.h"
+#include "rapports_precedents.h"
 #include "registre.h"
 #include "reglages.h"
 
@@ -33,6 +34,7 @@ struct OptionsApplication {
     Impression::Dialogue dialogue_impression = Impression::dialogue_systeme;
     Telechargements::Dialogue dialogue_enregistrement = Telechargements::dialogue_systeme;
     ChoixReglages choisir_reglages = choisir_reglages_systeme;
+    ChoixRapports choisir_rapports = choisir_rapports_systeme;
 };
 
 class Application {

@@ -141,12 +141,37 @@ Reponse ouvrir_reglages(const std::variant<Json, Octets>&, const ContexteIntegre
     return json(fichier);
 }
 
+// Earlier reports, several at once: each file read (off the window's thread) and given to the
+// page with its text or the reason it was not read.
+Reponse ouvrir_rapports(const std::variant<Json, Octets>&, const ContexteIntegre& ctx) {
+    // The dialog and the reading run event loops of their own; a call that comes meanwhile is
+    // refused: one at a time.
+    static bool ouvert = false;
+    if (ouvert) return {false, std::string(TEXTE_RAPPORTS_DEJA_OUVERT)};
+    ouvert = true;
+    const std::vector<QString> chemins = ctx.choisir_rapports(ctx.fenetre);
+    auto lus = lire_rapports_precedents(chemins);
+    ouvert = false;
+    if (chemins.empty()) return json(nullptr);
+    Json fichiers = Json::array();
+    for (std::size_t i = 0; i < chemins.size(); ++i) {
+        Json fichier = Json::object();
+        fichier["nom"] = QFileInfo(chemins[i]).fileName().toStdString();
+        if (lus[i])
+            fichier["texte"] = std::move(*lus[i]);
+        else
+            fichier["erreur"] = std::move(lus[i].error());
+        fichiers.push_back(std::move(fichier));
+    }
+    return json(fichiers);
+}
+
 struct Entree {
     std::string_view nom;
     Operation operation;
 };
 
-constexpr std::array<Entree, 10> OPERATIONS = {{
+constexpr std::array<Entree, 11> OPERATIONS = {{
     {"plugin:app|name", nom_application},
     {"plugin:app|version", version_application},
     {"plugin:window|title", titre},
@@ -157,6 +182,7 @@ constexpr std::array<Entree, 10> OPERATIONS = {{
     {"plugin:opener|open_url", ouvrir_adresse},
     {"plugin:rapport|joindre", joindre_au_rapport},
     {"plugin:reglages|ouvrir", ouvrir_reglages},
+    {"plugin:rapports|ouvrir", ouvrir_rapports},
 }};
 
 const Entree* trouver(std::string_view nom) {
@@ -189,7 +215,8 @@ Reponse executer_operation_integree(std::string_view nom, const std::variant<Jso
     }
     if ((entree->nom == "plugin:opener|open_url" && !ctx.ouvreur) ||
         (entree->nom == "plugin:rapport|joindre" && !ctx.impression) ||
-        (entree->nom == "plugin:reglages|ouvrir" && !ctx.choisir_reglages))
+        (entree->nom == "plugin:reglages|ouvrir" && !ctx.choisir_reglages) ||
+        (entree->nom == "plugin:rapports|ouvrir" && !ctx.choisir_rapports))
         return {false, texte_non_autorise(nom)};
     return entree->operation(charge, ctx);
 }

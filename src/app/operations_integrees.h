@@ -1,7 +1,7 @@
 // The shell's own built-in operations, reachable from the page by names of the form
 // "plugin:…|…", and the permission check in front of them. The window holds read-only queries,
-// the link-opening operation, the report's files for the next PDF and the opening of settings;
-// everything else in that namespace is refused.
+// the link-opening operation, the report's files for the next PDF, the opening of settings and
+// of earlier reports; everything else in that namespace is refused.
 //
 // For the page (window.invoke / invoke of bridge.js):
 //
@@ -17,6 +17,12 @@
 //   rapport.json of a report PDF), and its JSON text (an object, without byte-order mark), for the
 //   page to check. Refused with a French text ("Fichier trop volumineux (plus de 1 Mio)",
 //   "Ce PDF ne contient pas de rapport de cette application", "Fichier illisible : …").
+// - "plugin:rapports|ouvrir", no argument → null when the dialog is cancelled, else a list, in
+//   the order chosen, of {nom, texte} (the JSON text of the rapport.json inside a report PDF, or
+//   of a JSON file, without byte-order mark, for the page to check) or {nom, erreur} (why that
+//   file could not be read: "Fichier trop volumineux (plus de 20 Mio)", "Ce PDF ne contient pas
+//   de rapport de cette application", "Fichier illisible : …"). A file that cannot be read never
+//   stops the others. Refused with a French text while its dialog is already open.
 #pragma once
 
 #include <QWidget>
@@ -27,6 +33,7 @@
 
 #include "impression.h"
 #include "liens.h"
+#include "rapports_precedents.h"
 #include "registre.h"
 #include "reglages.h"
 
@@ -46,6 +53,7 @@ struct ContexteIntegre {
     std::set<std::string> permissions;
     Impression* impression = nullptr;
     ChoixReglages choisir_reglages;
+    ChoixRapports choisir_rapports;
 };
 
 // Runs a built-in operation if the window's capability grants it; otherwise the ACL refusal.

@@ -1,12 +1,14 @@
 // The demo without a display: the main path walked by itself under Xvfb against the simulated
 // stations, with screenshots of the window, the printed month and year reports and a CSV export written
-// into a folder.
+// into a folder. It first prints a report of the station as it was in early November (an earlier state
+// of it, tests/e2e/demo-avant.json, before it forgot September and October), and adds that report to the
+// year it prints at the end.
 //   node --experimental-websocket tests/e2e/demo.mjs APPLICATION FOLDER
 import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync } from 'node:fs'
 import { join } from 'node:path'
 import { execFileSync } from 'node:child_process'
 import {
-  RACINE, accepterImpression, accepterOuverture, attendre, capturer, demarrerApplication, demarrerStations,
+  RACINE, accepterImpression, accepterOuverture, accepterRapports, attendre, capturer, demarrerApplication, demarrerStations,
   demarrerXvfb, dialogueImpression, dossierTemporaire, accepterEnregistrement, fenetres, pdfsDans, texteDuPdf,
 } from './pilote.mjs'
 
@@ -33,10 +35,41 @@ const rouvrirReglages = async (chemin) => {
   await app.cdp.attendre(`document.getElementById('champ-conducteur').value === 'Jeanne Martin'`, 'les réglages rouverts')
 }
 
-const stations = await demarrerStations(join(RACINE, 'tests/e2e/demo.json'), dossier)
 const xvfb = await demarrerXvfb()
+// The station as it was on 8 November: its whole history printed ("Tous"), the report kept as PDF.
+const rapportPrecedent = join(sortie, 'rapport-precedent.pdf')
+let stations
 let app
 try {
+  etape('La borne telle qu\'elle était le 8 novembre : son historique complet imprimé')
+  const dossierAvant = dossierTemporaire('zelvo-demo-avant-')
+  const avant = await demarrerStations(join(RACINE, 'tests/e2e/demo-avant.json'), dossierAvant)
+  let app0
+  try {
+    app0 = await demarrerApplication({ binaire, display: xvfb.display, bus: avant.env, dossier: dossierAvant })
+    await app0.cdp.attendre(`document.querySelector('.btn-main') !== null`, 'la page affichée')
+    await app0.cdp.evaluer(`document.querySelector('.btn-main').click()`)
+    await app0.cdp.attendre(`document.querySelectorAll('.borne-card').length > 0`, 'la borne')
+    await app0.cdp.evaluer(`document.querySelector('.borne-card').click()`)
+    await app0.cdp.attendre(`document.querySelectorAll('.history-item').length > 0`, 'ses sessions', 30000)
+    await app0.cdp.evaluer(`(() => {
+      [...document.querySelectorAll('.filter-pills button')].find((b) => b.textContent.trim() === 'Tous').click()
+      const prix = document.getElementById('prix')
+      prix.value = '0,2516'
+      prix.dispatchEvent(new Event('input', { bubbles: true }))
+      setTimeout(() => document.querySelector('.btn-export').click(), 0)
+    })()`)
+    await accepterImpression(xvfb.display, app0.proc.pid, TITRE)
+    const pdf = await attendre(() => pdfsDans(dossierAvant)[0], 'le PDF', 60000)
+    await attendre(() => { try { return texteDuPdf(pdf).includes('CONSOMMATION') } catch { return false } }, 'le PDF écrit')
+    copyFileSync(pdf, rapportPrecedent)
+  } finally {
+    await app0?.arreter()
+    await avant.arreter()
+    rmSync(dossierAvant, { recursive: true, force: true })
+  }
+
+  stations = await demarrerStations(join(RACINE, 'tests/e2e/demo.json'), dossier)
   app = await demarrerApplication({ binaire, display: xvfb.display, bus: stations.env, dossier })
   const page = app.cdp
   const fenetre = () => fenetres(xvfb.display, app.proc.pid).find((f) => f.nom === TITRE).id
@@ -120,6 +153,16 @@ try {
   etape('Le rapport PDF rouvert comme réglages')
   await rouvrirReglages(join(sortie, 'rapport.pdf'))
 
+  etape('Le rapport du 8 novembre ajouté : septembre et octobre, que la borne a oubliés depuis')
+  await page.evaluer(`(() => { document.querySelector('.btn-reglages').click()
+    setTimeout(() => document.getElementById('rapports-ajouter').click(), 0) })()`)
+  await accepterRapports(xvfb.display, app.proc.pid, rapportPrecedent)
+  await page.attendre(`document.querySelector('.rapports-message')?.textContent.includes('1 rapport ajouté')`, 'le rapport ajouté', 30000)
+  await page.evaluer(`document.querySelector('.rapports-precedents').scrollIntoView({ block: 'end' })`)
+  await image()
+  photo('7-rapport-precedent.png')
+  await page.evaluer(`document.querySelector('dialog[open]').close()`)
+
   etape('L\'année 2025 : graphique, détail par mois, rapport imprimé')
   await page.evaluer(`(() => { const s = document.querySelector('.period-year');
     s.value = '2025'; s.dispatchEvent(new Event('change')) })()`)
@@ -129,7 +172,9 @@ try {
   await page.attendre(`document.querySelectorAll('.chart-bar').length === 12`, 'le graphique de l\'année')
   await page.evaluer(`document.querySelector('.period-chooser').scrollIntoView()`)
   await image()
-  photo('7-annee.png')
+  photo('8-annee.png')
+  const marques = await page.evaluer(`document.querySelectorAll('.history-item .h-source').length`)
+  console.log(`  ${marques} sessions de l'année d'après le rapport du 8 novembre`)
   const imprimes = new Set(pdfsDans(dossier))
   await page.evaluer(`setTimeout(() => document.querySelector('.btn-export').click(), 0)`)
   await accepterImpression(xvfb.display, app.proc.pid, TITRE)
@@ -145,16 +190,16 @@ try {
   await accepterEnregistrement(xvfb.display, app.proc.pid, csv)
   await attendre(() => existsSync(csv) && readFileSync(csv).length > 0, 'le fichier CSV', 30000)
   await image()
-  photo('8-csv-enregistre.png')
+  photo('9-csv-enregistre.png')
 
   etape('Quitter la session')
   await page.evaluer(`document.querySelector('.btn-logout').click()`)
   await page.attendre(`document.querySelector('.view-scan') !== null && document.getAnimations().length === 0`, 'le sélecteur')
   await image()
-  photo('9-retour.png')
+  photo('10-retour.png')
 } finally {
   await app?.arreter()
   await xvfb.arreter()
-  await stations.arreter()
+  await stations?.arreter()
 }
 console.log(`\nCaptures d'écran et rapport imprimé : ${sortie}`)

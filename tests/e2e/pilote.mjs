@@ -232,6 +232,11 @@ export function accepterOuverture(display, pid, chemin) {
   return saisirDansDialogue(display, pid, 'Ouvrir des réglages', chemin)
 }
 
+// The dialog of "Ajouter des rapports précédents…": one report PDF (or rapport.json) typed in.
+export function accepterRapports(display, pid, chemin) {
+  return saisirDansDialogue(display, pid, 'Ajouter des rapports précédents', chemin)
+}
+
 export function pdfsDans(dossier) {
   return readdirSync(dossier).filter((f) => f.endsWith('.pdf')).map((f) => join(dossier, f))
 }

@@ -231,11 +231,11 @@ describe('dated prices and the CSV export', () => {
     writeFileSync(join(SORTIE, 'sessions-annee.csv'), octets)
     assert.deepEqual([...octets.subarray(0, 3)], [0xef, 0xbb, 0xbf])
     assert.deepEqual(octets.toString('utf8').slice(1).split('\r\n'), [
-      'N°;Date de début;Heure de début;Date de fin;Heure de fin;Durée (min);Énergie (kWh);Coût (€);Date estimée;Exclue du rapport',
-      '0;31/01/2025;22:00;31/01/2025;23:00;60;10;;non;non',
-      '1;31/01/2025;23:00;01/02/2025;01:00;120;16,34;3,29;non;non',
-      '2;01/01/2000;00:00;01/01/2000;02:00;120;2,5;0,50;oui;non',
-      '3;01/08/2025;08:00;01/08/2025;09:00;60;5;1,25;non;non',
+      'N°;Date de début;Heure de début;Date de fin;Heure de fin;Durée (min);Énergie (kWh);Coût (€);Date estimée;Exclue du rapport;Source',
+      '0;31/01/2025;22:00;31/01/2025;23:00;60;10;;non;non;borne',
+      '1;31/01/2025;23:00;01/02/2025;01:00;120;16,34;3,29;non;non;borne',
+      '2;01/01/2000;00:00;01/01/2000;02:00;120;2,5;0,50;oui;non;borne',
+      '3;01/08/2025;08:00;01/08/2025;09:00;60;5;1,25;non;non;borne',
       '',
     ])
 
@@ -247,7 +247,7 @@ describe('dated prices and the CSV export', () => {
     const [autre] = await Promise.all([page.waitForEvent('download'), page.click('.btn-csv')])
     assert.equal(autre.suggestedFilename(), 'sessions-Garage-2025-01.csv')
     const lignes = readFileSync(await autre.path(), 'utf8').slice(1).split('\r\n')
-    assert.deepEqual(lignes.slice(1, 2), ['0;31/01/2025;22:00;31/01/2025;23:00;60;10;1,00;non;non'])
+    assert.deepEqual(lignes.slice(1, 2), ['0;31/01/2025;22:00;31/01/2025;23:00;60;10;1,00;non;non;borne'])
   })
 })
 

@@ -218,7 +218,7 @@ describe('sessions of another vehicle', () => {
 
     const [telechargement] = await Promise.all([page.waitForEvent('download'), page.click('.btn-csv')])
     const lignes = readFileSync(await telechargement.path(), 'utf8').slice(1).split('\r\n')
-    assert.deepEqual(lignes.slice(1, 4).map((l) => l.split(';').slice(-3).join(';')), ['4,09;non;non', ';non;oui', '5,51;non;non'])
+    assert.deepEqual(lignes.slice(1, 4).map((l) => l.split(';').slice(-4).join(';')), ['4,09;non;non;borne', ';non;oui;borne', '5,51;non;non;borne'])
 
     // Turned back in: it counts again.
     await page.keyboard.press('Escape')

@@ -81,6 +81,8 @@ class Banc {
     };
     // What the open dialog of settings answers; by default it is cancelled.
     ChoixReglages choisir_reglages = [](QWidget*) { return std::optional<QString>(); };
+    // What the open dialog of earlier reports answers; by default it is cancelled.
+    ChoixRapports choisir_rapports = [](QWidget*) { return std::vector<QString>(); };
 
   private:
     Banc();

@@ -55,4 +55,12 @@ export const etat = shallowReactive({
   messageReglages: '',
   // The output the user last asked for while something kept it from being made ('impression', 'csv').
   refusDemande: '',
+  // Earlier reports of the connected station the user added, for the sessions it has forgotten, in the
+  // order added: { id, fichier, edition, version, sessions, nonReprises, empreinte }
+  // (reglages/rapportsPrecedents.js). They live until the station is left; nothing of them is stored.
+  rapportsAjoutes: [],
+  // While added reports are read and checked: { lus, total }; null otherwise.
+  lectureRapports: null,
+  // What became of the last reports added or removed, said inside the settings panel: lines of text.
+  messageRapports: [],
 })

@@ -312,4 +312,46 @@ export const TEXTES = Object.freeze({
   sousTotalMois: (mois, n) => `Total ${mois} · ${n} ${n > 1 ? 'sessions' : 'session'}`,
   noteEnergiesCompactes:
     'Énergie de chaque session arrondie à 0.01 kWh ; les sous-totaux et le total additionnent les énergies exactes relevées par la borne (au centième de kWh).',
+
+  // A year report that holds every session: earlier reports added for the sessions the station has
+  // forgotten, each row of a report marked, and what the station's memory holds.
+  sourceRapport: (jour) => `d'après le rapport du ${jour}`,
+  noteMemoire: (jour, pleine, ecran) =>
+    `La plus ancienne session connue date du ${jour} : la borne garde au plus 255 sessions${pleine ? ' et sa mémoire est pleine' : ''} ; les sessions antérieures n'apparaissent que si elles viennent d'un rapport précédent${ecran ? ' (« Ajouter des rapports précédents… », dans « Réglages du rapport »)' : ''}.`,
+  groupeRapports: 'Rapports précédents',
+  rapportsAide:
+    "La borne ne garde que ses 255 dernières sessions. Ajoutez les rapports déjà enregistrés de cette borne (PDF, ou leur rapport.json) pour retrouver celles qu'elle a oubliées : ils comptent jusqu'à la fin de la session, sans être conservés.",
+  ajouterRapports: 'Ajouter des rapports précédents…',
+  lectureRapports: (n, total) => `Lecture des rapports : ${n} sur ${total}…`,
+  ligneRapport: (jour, fichier, ajoutees, total) =>
+    `Rapport du ${jour} (${fichier}) : ${ajoutees} ${ajoutees > 1 ? 'sessions ajoutées' : 'session ajoutée'} sur ${total}`,
+  ligneNonReprises: (n) =>
+    `${n} ${n > 1 ? 'sessions exclues non reprises' : 'session exclue non reprise'} : ce rapport d'une version antérieure n'en donne pas l'énergie`,
+  retirer: 'Retirer',
+  retirerRapport: (fichier) => `Retirer le rapport ${fichier}`,
+  rapportRetire: (fichier) => `Rapport ${fichier} retiré.`,
+  rapportsPris: (n) => (n > 1 ? `${n} rapports ajoutés.` : '1 rapport ajouté.'),
+  rapportRefuse: (fichier, raison) => `Rapport « ${fichier} » refusé : ${raison}`,
+  rapportsAttendreHistorique:
+    "L'historique de la borne est encore en lecture : ajoutez les rapports une fois ses sessions affichées.",
+  rapportPasJson: "ce n'est pas un texte JSON lisible.",
+  rapportPasUnRapport: "ce n'est pas un rapport de l'Éditeur de rapport.",
+  rapportSansVersion: 'la version de son format manque ou est illisible.',
+  rapportVersionInconnue: (version, lues) =>
+    `il est à la version ${version} du format, que cette application ne lit pas (elle lit les versions ${lues.join(' et ')}).`,
+  rapportAutreBorne: (nom, adresse) =>
+    `c'est le rapport d'une autre borne (${nom ? `${nom}, ` : ''}${adresse}), pas de celle qui est connectée.`,
+  rapportEndommage: (detail) => `le rapport est endommagé (${detail}).`,
+  rapportSession: (n) => `session ${n} illisible`,
+  rapportSessionEcartee: (n) => `session exclue ${n} illisible`,
+  rapportSansBorne: 'borne illisible',
+  rapportSansEdition: "date d'édition illisible",
+  rapportSansSessions: 'liste des sessions illisible',
+  rapportDejaAjoute: 'ce rapport est déjà ajouté.',
+  rapportConflit: (date) =>
+    `sa session du ${date} ne concorde pas avec celle qui commence au même moment dans l'historique de la borne ou dans un rapport déjà ajouté (fin ou énergie différente) ; aucune de ses sessions n'est ajoutée.`,
+  dateHeure: (jour, heure) => `${jour} à ${heure}`,
+  csvSource: 'Source',
+  csvSourceBorne: 'borne',
+  csvSourceRapport: (jour, fichier) => `rapport du ${jour} (${fichier})`,
 })

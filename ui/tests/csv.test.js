@@ -39,25 +39,25 @@ describe('the CSV file', () => {
     expect(new TextEncoder().encode(texte).slice(0, 3)).toEqual(new Uint8Array([0xef, 0xbb, 0xbf]))
     expect(texte.endsWith('\r\n')).toBe(true)
     expect(lignes(texte)).toEqual([
-      'N°;Date de début;Heure de début;Date de fin;Heure de fin;Durée (min);Énergie (kWh);Date estimée;Exclue du rapport',
-      '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;non;non',
-      '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;oui;non',
-      '3;07/03/2025;10:00;invalide([00, 3C]);;;7,096;non;non',
-      `4;"'=HYPERLINK(""http://x"";""y"")";;08/03/2025;10:00;;1;oui;non`,
+      'N°;Date de début;Heure de début;Date de fin;Heure de fin;Durée (min);Énergie (kWh);Date estimée;Exclue du rapport;Source',
+      '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;non;non;borne',
+      '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;oui;non;borne',
+      '3;07/03/2025;10:00;invalide([00, 3C]);;;7,096;non;non;borne',
+      `4;"'=HYPERLINK(""http://x"";""y"")";;08/03/2025;10:00;;1;oui;non;borne`,
       '',
     ])
   })
 
   it('adds the cost after the energy when priced, exact to the cent, empty where no price is in force', () => {
     expect(lignes(csv(SESSIONS.slice(0, 2), { prix: '0.25' })).slice(0, 3)).toEqual([
-      'N°;Date de début;Heure de début;Date de fin;Heure de fin;Durée (min);Énergie (kWh);Coût (€);Date estimée;Exclue du rapport',
-      '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;4,09;non;non',
-      '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;0,63;oui;non',
+      'N°;Date de début;Heure de début;Date de fin;Heure de fin;Durée (min);Énergie (kWh);Coût (€);Date estimée;Exclue du rapport;Source',
+      '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;4,09;non;non;borne',
+      '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;0,63;oui;non;borne',
     ])
     const liste = [['2025-03-06', '0.30']]
     expect(lignes(csv(SESSIONS.slice(0, 2), { liste })).slice(1, 3)).toEqual([
-      '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;;non;non', // before the first date
-      '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;;oui;non', // estimated: counted on 1 March
+      '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;;non;non;borne', // before the first date
+      '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;;oui;non;borne', // estimated: counted on 1 March
     ])
   })
 
@@ -67,24 +67,24 @@ describe('the CSV file', () => {
       '0.25',
       [1],
       [
-        '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;4,09;non;non',
-        '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;;oui;oui',
+        '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;4,09;non;non;borne',
+        '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;;oui;oui;borne',
       ],
     ],
     [
       '0.25',
       [0, 1],
       [
-        '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;;non;oui',
-        '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;;oui;oui',
+        '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;;non;oui;borne',
+        '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;;oui;oui;borne',
       ],
     ],
     [
       '',
       [0],
       [
-        '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;non;oui',
-        '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;oui;non',
+        '1;05/03/2025;14:30;05/03/2025;16:45;135;16,34;non;oui;borne',
+        '2;01/01/2000;00:03;06/03/2025;10:00;;2,5;oui;non;borne',
       ],
     ],
   ])(
@@ -103,8 +103,24 @@ describe('the CSV file', () => {
       MAINTENANT,
     )
     expect(lignes(csv(sessions, { prix: '0.25' })).slice(1, 3)).toEqual([
-      '5;28/02/2025;22:00;31/02/2025;01:00;;7,4;1,85;non;non',
-      '6;30/04/2025;21:00;01/01/2000;00:10;;7,4;1,85;non;non',
+      '5;28/02/2025;22:00;31/02/2025;01:00;;7,4;1,85;non;non;borne',
+      '6;30/04/2025;21:00;01/01/2000;00:10;;7,4;1,85;non;non;borne',
+    ])
+  })
+
+  it('says where each row comes from: the station, or the earlier report it was taken from', () => {
+    const source = { edition: '2025-12-02', fichier: '=Rapport; "janvier".pdf', id: 1 }
+    const sessions = modeleSessions(
+      [
+        entree(7, '2025-03-05 14:30:00', '2025-03-05 16:45:30', 16.34),
+        { ...entree(3, '2025-01-05 08:00:00', '2025-01-05 09:00:00', '7.4'), source },
+      ],
+      MAINTENANT,
+    )
+    // The report's session first (the oldest), its file's name as a quoted field.
+    expect(lignes(csv(sessions)).slice(1, 3)).toEqual([
+      `3;05/01/2025;08:00;05/01/2025;09:00;60;7,4;non;non;"rapport du 02/12/2025 (=Rapport; ""janvier"".pdf)"`,
+      '7;05/03/2025;14:30;05/03/2025;16:45;135;16,34;non;non;borne',
     ])
   })
 

@@ -10,6 +10,9 @@ import {
 } from '../src/rapport/donneesRapport.js'
 import { lireReglagesObjet, texteFichierReglages } from '../src/reglages/reglages.js'
 import { modele } from './support/modele.js'
+import { modeleSessions } from '../src/sessions/sessions.js'
+import { entreesFusionnees } from '../src/sessions/fusion.js'
+import { faitsMemoire, plusAncienneSession } from '../src/sessions/memoire.js'
 import { PRIX_TEMPO } from './support/prixTempo.js'
 
 const lire = (objet) => {
@@ -117,7 +120,7 @@ describe('a report as data', () => {
   it('gives a month report: the station, period, settings, counted sessions, left-out ones and totals', () => {
     const d = JSON.parse(texteRapportJson(RAPPORTS.mois))
     expect(d.format).toBe('zelvo-zoza-rapport')
-    expect(d.version).toBe(1)
+    expect(d.version).toBe(2)
     expect(d.borne).toEqual(BORNE)
     expect(d.periode).toEqual({ type: 'mois', nom: 'novembre 2025', mois: '2025-11' })
     expect(d.edition).toBe('2026-02-02')
@@ -139,15 +142,35 @@ describe('a report as data', () => {
       ['2025-11', '2025-11-11'],
       ['2025-11', '2025-11-20'],
     ])
+    // Each session's place among the report's sessions, counted and left out together.
+    expect(d.sessions.map((s) => [s.index, s.rang, s.source])).toEqual([
+      [10, 0, null],
+      [11, 1, null],
+      [13, 3, null],
+      [14, 4, null],
+    ])
+    // With its energy, so that it comes back (left out) when this report is added to a later one.
     expect(d.sessionsEcartees).toEqual([
       {
         index: 12,
+        rang: 2,
+        source: null,
         debut: { texte: '2025-11-08 12:00:00', date: '2025-11-08T12:00:00' },
         fin: { texte: '2025-11-08 14:00:00', date: '2025-11-08T14:00:00' },
         mois: '2025-11',
+        jourClasse: '2025-11-08',
         dateEstimee: false,
+        minutes: 120,
+        energie: '7.4',
       },
     ])
+    // Made without the station's memory known, the report says nothing of it.
+    expect(d.memoire).toEqual({
+      plusAncienneSession: null,
+      totalBorne: null,
+      bornePleine: false,
+      periodeAvantPlusAncienne: false,
+    })
     // The paper's rule: the total is the sum of the sessions' rounded costs; a month has no subtotals.
     expect(d.totaux).toEqual({
       sessions: 4,
@@ -387,11 +410,27 @@ describe('the documented format', () => {
     const doc = readFileSync(new URL('../../docs/rapport-json.md', import.meta.url), 'utf8')
     const exemple = JSON.parse(/```json\n([\s\S]*?)```/.exec(doc)[1])
     const reglages = lire(exemple.reglages)
-    const sessions = modele([
+    // The station's three sessions, and one it has forgotten, taken from an earlier report.
+    const station = [
       [10, '2025-11-03 20:00:00', '2025-11-04 07:00:00', 22.2],
       [11, '2000-01-01 00:03:00', '2025-11-06 10:00:00', 10],
       [12, '2025-11-08 12:00:00', '2025-11-08 14:00:00', 7.4],
-    ])
+    ].map(([index, debut, fin, energie]) => ({ index, debut, fin, energie }))
+    const precedent = {
+      id: 1,
+      fichier: 'Rapport - Garage - 1 novembre 2025.pdf',
+      edition: '2025-11-01',
+      sessions: [
+        {
+          index: 250,
+          debut: '2025-11-01 08:00:00',
+          fin: '2025-11-01 10:00:00',
+          energie: '14.8',
+          mois: '2025-11',
+        },
+      ],
+    }
+    const sessions = modeleSessions(entreesFusionnees(station, [precedent]), new Date(2025, 11, 2))
     const d = donneesRapport({
       borne: exemple.borne,
       filtre: { modeFiltre: 'annee', annee: '2025' },
@@ -399,7 +438,12 @@ describe('the documented format', () => {
       reglages,
       sessions,
       ecartees: [cleDIndex(sessions, 12)],
+      memoire: faitsMemoire(plusAncienneSession(sessions), 3, {
+        modeFiltre: 'annee',
+        annee: '2025',
+      }),
     })
+    if (process.env.ECRIRE_EXEMPLE) console.log(JSON.stringify(d, null, 2))
     expect(d).toEqual(exemple)
     expect(lireReglagesDuRapport(JSON.stringify(exemple))).toEqual({ reglages })
   })
@@ -430,6 +474,21 @@ describe('a past report opened as settings', () => {
     expect(lireReglagesDuRapport(new TextEncoder().encode(texte))).toEqual({ reglages: REGLAGES })
   })
 
+  it('gives back the settings of a report of the first version, made before its sessions had a source', () => {
+    const premiere = rapportAvec((d) => {
+      d.version = 1
+      delete d.memoire
+      for (const s of [...d.sessions, ...d.sessionsEcartees]) {
+        delete s.rang
+        delete s.source
+      }
+      for (const s of d.sessionsEcartees) {
+        for (const cle of ['jourClasse', 'minutes', 'energie']) delete s[cle]
+      }
+    })
+    expect(lireReglagesDuRapport(premiere)).toEqual({ reglages: REGLAGES })
+  })
+
   // prettier-ignore
   it.each([
     ['not JSON', 'N°;Date de début', R("le fichier n'est pas du JSON lisible.")],
@@ -440,7 +499,7 @@ describe('a past report opened as settings', () => {
     ['no format', rapportAvec((d) => delete d.format), PAS_RAPPORT],
     ['no version', rapportAvec((d) => delete d.version), R('la version du format manque ou est illisible.')],
     ['a version as text', rapportAvec((d) => (d.version = '1')), R('la version du format manque ou est illisible.')],
-    ['a later version', rapportAvec((d) => (d.version = 2)), R('le fichier est à la version 2 du format, or cette application lit la version 1.')],
+    ['a later version', rapportAvec((d) => (d.version = 3)), R('le fichier est à la version 3 du format, or cette application lit la version 2.')],
     ['more than 1 MiB of text', rapportAvec((d) => (d.borne.nom = 'x'.repeat(MIO))), TROP_GRAND],
     ['1 MiB of UTF-8 bytes in fewer characters', rapportAvec((d) => (d.borne.nom = 'é'.repeat(MIO / 2))), TROP_GRAND],
     ['more than 1 MiB of bytes', new Uint8Array(MIO + 1), TROP_GRAND],

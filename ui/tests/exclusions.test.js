@@ -150,7 +150,7 @@ describe('left-out sessions count nowhere', () => {
     exporterCsv()
     const lignes = fichiers[0].contenu.slice(1).split('\r\n').slice(1, -1)
     for (const [i, session] of sessionsAffichees.value.entries()) {
-      const [cout, , exclue] = lignes[i].split(';').slice(-3)
+      const [cout, , exclue] = lignes[i].split(';').slice(-4, -1)
       const dehors = exclues.includes(session.cle)
       expect([cout === '', exclue]).toEqual([dehors, dehors ? 'oui' : 'non'])
     }

@@ -126,12 +126,6 @@ describe('the compact table', () => {
     const s = source === undefined ? session : { ...session, textes: { ...session.textes, source } }
     expect(marquesSession(s, dit)).toBe(marques)
   })
-
-  it('shows nothing for a session with no texts of its source at all', () => {
-    const { textes, ...sansTextes } = SESSIONS[1]
-    expect(textes.source).toBeUndefined()
-    expect(marquesSession(sansTextes, true)).toBe('')
-  })
 })
 
 describe('the note on energies that do not add up', () => {

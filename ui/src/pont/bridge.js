@@ -9,7 +9,10 @@
 //   "text/csv"; "rapport.json", "application/json", a JSON object of at most 1 Mio).
 // - invoke('plugin:reglages|ouvrir') → null (cancelled) or { nom, origine: 'reglages' | 'pdf', texte }:
 //   the JSON text of a settings file, or of the rapport.json inside a report PDF, for the page to check.
-// Both reject with a French text.
+// - invoke('plugin:rapports|ouvrir') → null (cancelled) or [{ nom, texte } or { nom, erreur }, …]: each
+//   earlier report the user picked, several at once: the JSON text of a report PDF's rapport.json, or of
+//   a JSON file, for the page to check; or the French reason the window could not read that file.
+// All reject with a French text.
 
 import { TEXTES } from '../textes.js'
 

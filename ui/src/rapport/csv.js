@@ -38,13 +38,21 @@ function dateEtHeure(champs, texte) {
   return [`${deux(jour)}/${deux(mois)}/${annee}`, `${deux(heure)}:${deux(minute)}`]
 }
 
+/** Where a row comes from: the station, or an earlier report ("rapport du 02/12/2025 (janvier.pdf)"). */
+function texteSource(source) {
+  if (!source) return TEXTES.csvSourceBorne
+  const [a, m, j] = String(source.edition).split('-')
+  return TEXTES.csvSourceRapport(`${j}/${m}/${a}`, source.fichier)
+}
+
 /**
  * The CSV text (byte-order mark included) of the sessions, in the order given. With `chiffre` (a price
  * is set), a cost column follows the energy: each row's cost as `couts` (coutsParSession) gives it,
  * empty where no price is in force. A left-out session (its `cle` in `exclues`) keeps its row, marked in
  * the last column, with no cost: it counts in nothing. With `classes` (the price classes the report's
  * sessions use, other than Base) and `details` (each session's cost, repartition.js coutsDesSessions),
- * one column per class gives the row's energy in it, and under Tempo a column its days' colours.
+ * one column per class gives the row's energy in it, and under Tempo a column its days' colours. The
+ * last column says where the row comes from: the station, or an earlier report the user added.
  */
 export function texteCsv(
   sessions,
@@ -65,6 +73,7 @@ export function texteCsv(
     ...(avecCouleur ? [TEXTES.csvCouleur] : []),
     TEXTES.csvDateEstimee,
     TEXTES.csvExclue,
+    TEXTES.csvSource,
   ]
   const lignes = [entete]
   for (const s of sessions) {
@@ -89,6 +98,7 @@ export function texteCsv(
       if (avecCouleur) ligne.push(detail ? texteCouleurs(detail) : '')
     }
     ligne.push(s.horlogeInstable ? TEXTES.oui : TEXTES.non, exclue ? TEXTES.oui : TEXTES.non)
+    ligne.push(texteSource(s.source))
     lignes.push(ligne)
   }
   return BOM + lignes.map((l) => l.map(champ).join(SEPARATEUR) + FIN_DE_LIGNE).join('')

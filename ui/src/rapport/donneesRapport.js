@@ -4,7 +4,8 @@
 // text with a dot ("4.09"), so it is exact; the figures are the paper's own (repartition.js), never
 // worked out again another way.
 //
-// A report's data read back gives its settings only: the sessions always come from the station.
+// A report's data read back gives its settings ("Ouvrir des réglages…"), or its sessions, which join the
+// station's when the user adds it as an earlier report (rapportsPrecedents.js).
 
 import { somme, texteArrondi, texteCentimes, decimal } from '../commun/argent.js'
 import { secondeAbsolue } from '../commun/horloge.js'
@@ -16,11 +17,16 @@ import { tarifsEffectifs } from '../tarifs/tarification.js'
 import { TEXTES } from '../textes.js'
 
 export const FORMAT_RAPPORT = 'zelvo-zoza-rapport'
-export const VERSION_RAPPORT = 1
+// Version 2: every session carries its place in the report and its source, the left-out ones their
+// energy, and the data says what the station's memory holds (memoire).
+export const VERSION_RAPPORT = 2
+/** The versions whose settings and sessions this application reads back. */
+export const VERSIONS_RAPPORT_LUES = Object.freeze([1, 2])
 
 const SORTE_RAPPORT = Object.freeze({
   format: FORMAT_RAPPORT,
   version: VERSION_RAPPORT,
+  versions: VERSIONS_RAPPORT_LUES,
   pasFormat: TEXTES.rapportPasFormat,
   tropGrand: TEXTES.rapportTropGrand,
   chemin: TEXTES.cheminRapport,
@@ -29,6 +35,14 @@ const SORTE_RAPPORT = Object.freeze({
 })
 
 const deux = (n) => String(n).padStart(2, '0')
+
+// A report made without knowing the station's memory says so plainly.
+const MEMOIRE_INCONNUE = Object.freeze({
+  plusAncienneSession: null,
+  totalBorne: null,
+  bornePleine: false,
+  periodeAvantPlusAncienne: false,
+})
 
 /** "2025-03-05T21:04:00": wall-clock fields, any overflow rolled over as the station counts. */
 function texteIso(champs) {
@@ -79,9 +93,15 @@ function objetPeriode(filtre) {
   }
 }
 
-function objetSession(s, cout) {
+/** Where a session comes from: null for the station, else the earlier report it was taken from. */
+const objetSource = (source) =>
+  source ? { edition: source.edition, fichier: source.fichier } : null
+
+function objetSession(s, rang, cout) {
   return {
     index: s.index,
+    rang,
+    source: objetSource(s.source),
     ...horodatages(s),
     mois: s.moisLogique,
     jourClasse: s.jourClasse,
@@ -127,6 +147,7 @@ function jourLocal(date) {
  *   prix: the price field's price (an exact decimal or a number), which costs the report when no dated tariff is set
  *   sessions: the period's sessions of the page's model, in the paper's order, left-out ones included
  *   ecartees: the `cle` of the sessions left out (a Set or a list)
+ *   memoire: what the station's memory holds (sessions/memoire.js faitsMemoire)
  * Costs and sums are those of the paper (coutsDesSessions, totaux): each session's cost rounded once,
  * months and the total the sums of those rounded costs.
  */
@@ -138,6 +159,7 @@ export function donneesRapport({
   prix = null,
   sessions,
   ecartees = [],
+  memoire = MEMOIRE_INCONNUE,
 }) {
   const exclues = new Set(ecartees)
   const comptees = sessions.filter((s) => !exclues.has(s.cle))
@@ -149,6 +171,8 @@ export function donneesRapport({
   const couts = coutsDesSessions(comptees, tarification, repartition)
   const sommes = totaux(comptees, couts)
   const periode = objetPeriode(filtre)
+  // Each session's place in the report (counted and left-out ones together): the order it files them in.
+  const rangs = new Map(sessions.map((s, rang) => [s.cle, rang]))
   const donnees = {
     format: FORMAT_RAPPORT,
     version: VERSION_RAPPORT,
@@ -159,17 +183,29 @@ export function donneesRapport({
     },
     periode,
     edition: jourLocal(edition),
+    memoire: {
+      plusAncienneSession: memoire.plusAncienneSession,
+      totalBorne: memoire.totalBorne,
+      bornePleine: memoire.bornePleine,
+      periodeAvantPlusAncienne: memoire.periodeAvantPlusAncienne,
+    },
     reglages: objetReglages(reglages),
     // The price field costs the report only when no dated tariff is set.
     prixKwh: reglages.tarifs.length === 0 && chiffre ? texteExact(prixLu) : null,
-    sessions: comptees.map((s) => objetSession(s, couts[s.cle])),
+    sessions: comptees.map((s) => objetSession(s, rangs.get(s.cle), couts[s.cle])),
+    // With their energy, so that a report that adds this one brings them back, left out.
     sessionsEcartees: sessions
       .filter((s) => exclues.has(s.cle))
       .map((s) => ({
         index: s.index,
+        rang: rangs.get(s.cle),
+        source: objetSource(s.source),
         ...horodatages(s),
         mois: s.moisLogique,
+        jourClasse: s.jourClasse,
         dateEstimee: s.horlogeInstable,
+        minutes: typeof s.minutes === 'number' ? Math.max(0, s.minutes) : null,
+        energie: texteEnergie(s.energie),
       })),
     totaux: objetSomme(comptees, sommes.total, chiffre),
   }

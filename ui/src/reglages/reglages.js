@@ -295,10 +295,11 @@ export function lireFichierReglages(contenu) {
 
 /**
  * The settings of a JSON file of this application that carries them (a text, or its bytes): at most
- * 1 MiB of UTF-8, of the format and version `sorte` names ({ format, version, pasFormat, tropGrand,
- * chemin, autresCles }: the texts of a refusal of format and size, the file's name in a refusal of
- * its keys, and whether keys other than format, version and reglages are allowed). Gives { reglages }
- * or { erreur } (one French text), never both.
+ * 1 MiB of UTF-8, of the format and version `sorte` names ({ format, version, versions, pasFormat,
+ * tropGrand, chemin, autresCles }: `versions` lists every version read when there are several, the
+ * texts of a refusal of format and size, the file's name in a refusal of its keys, and whether keys
+ * other than format, version and reglages are allowed). Gives { reglages } or { erreur } (one French
+ * text), never both.
  */
 export function lireReglagesDuJson(contenu, sorte) {
   return refusOuErreur(() => {
@@ -328,8 +329,10 @@ export function lireReglagesDuJson(contenu, sorte) {
     if (!estObjet(fichier) || fichier.format !== sorte.format) refuser(sorte.pasFormat)
     if (!Number.isSafeInteger(fichier.version) || fichier.version < 1)
       refuser(TEXTES.reglagesSansVersion)
-    if (fichier.version !== sorte.version)
-      refuser(TEXTES.reglagesVersionInconnue(fichier.version, sorte.version))
+    // A report reads back the settings of every version of it (`versions`), the newest last.
+    const versions = sorte.versions ?? [sorte.version]
+    if (!versions.includes(fichier.version))
+      refuser(TEXTES.reglagesVersionInconnue(fichier.version, versions.at(-1)))
     const autres = sorte.autresCles ? Object.keys(fichier) : []
     objet(fichier, sorte.chemin, ['format', 'version', 'reglages'], autres)
     return lireReglages(fichier.reglages)

@@ -5,7 +5,7 @@
 import { TEXTES } from '../textes.js'
 import { ZERO, decimal, texteArrondi } from '../commun/argent.js'
 import { minutesEntre } from '../commun/horloge.js'
-import { labelMois, labelMoisSeul, nomMois } from './periodes.js'
+import { labelJourComplet, labelMois, labelMoisSeul, nomMois } from './periodes.js'
 
 // Before this year the station's clock is known to be wrong (it starts at 2000 after a power loss).
 export const ANNEE_FIABLE = 2025
@@ -126,7 +126,15 @@ function jourDeClassement(moisLogique, horlogeInstable, debut, fin) {
 /**
  * The sessions of a history's entries, sorted by the station's index, each frozen:
  * { cle, index, debut, fin, debutTexte, finTexte, moisLogique, jourClasse, energie, minutes,
- * horlogeInstable, dureeIncalculable, textes: { date, dateAnnee, heure, duree, energie } }.
+ * horlogeInstable, dureeIncalculable, source, textes: { date, dateAnnee, heure, duree, energie,
+ * source } }.
+ *
+ * Entries may also come from earlier reports the user added (sessions/fusion.js): each such entry has
+ * its `source` ({ edition, fichier, id }; null for the station's own) and comes in its report's order.
+ * Each sequence (the station's history, each report's sessions) is filed on its own, by the same rules;
+ * a report's first undated session, with no dated one before it in that report, takes the month the
+ * report filed it under (`moisRapport`). The sessions of reports come first, oldest filing day first,
+ * then the station's in its index order; `cle` is the place in that one list.
  *
  * Filing: an entry whose end is dated in 2025 or later is filed under its end's month, else under its
  * start's when that is; an entry with neither takes the month of the entry before it (the station's
@@ -140,10 +148,15 @@ function jourDeClassement(moisLogique, horlogeInstable, debut, fin) {
  */
 export function modeleSessions(entrees, maintenant) {
   if (!Array.isArray(entrees)) return []
-  const triees = entrees.filter((e) => e && typeof e === 'object')
-  triees.sort((a, b) => rangIndex(a) - rangIndex(b))
+  const triees = enSuites(entrees)
   let moisPorte = ''
-  return triees.map((entree, cle) => {
+  let suite = null
+  const modele = triees.map((entree) => {
+    // Each sequence carries its own month: a report's sessions never take one from another's.
+    if ((entree.source?.id ?? null) !== suite) {
+      suite = entree.source?.id ?? null
+      moisPorte = ''
+    }
     const debut = lireDate(entree.debut)
     const fin = lireDate(entree.fin)
     // A year that cannot be read makes every comparison with it false.
@@ -152,7 +165,7 @@ export function modeleSessions(entrees, maintenant) {
     let moisLogique
     if (anneeFin >= ANNEE_FIABLE) moisLogique = moisPorte = cleMois(fin)
     else if (anneeDebut >= ANNEE_FIABLE) moisLogique = moisPorte = cleMois(debut)
-    else moisLogique = moisPorte || moisCourantUtc(maintenant)
+    else moisLogique = moisPorte || entree.moisRapport || moisCourantUtc(maintenant)
     const horlogeInstable = !(anneeDebut >= ANNEE_FIABLE)
     const dureeIncalculable =
       (anneeFin > anneeDebut && anneeDebut < ANNEE_FIABLE) ||
@@ -162,7 +175,7 @@ export function modeleSessions(entrees, maintenant) {
       !jourExiste(debut) ||
       !jourExiste(fin)
     const session = {
-      cle, // a key for the list: station indexes may repeat
+      cle: 0, // a key for the list (its place, set below): station indexes may repeat
       index: entree.index,
       debut,
       fin,
@@ -174,8 +187,50 @@ export function modeleSessions(entrees, maintenant) {
       minutes: dureeIncalculable ? null : Math.max(0, minutesEntre(debut, fin)),
       horlogeInstable,
       dureeIncalculable,
+      source: entree.source ?? null,
     }
-    session.textes = Object.freeze(textesLigne(session))
+    session.textes = Object.freeze({ ...textesLigne(session), source: texteSource(session.source) })
+    return session
+  })
+  return enOrdre(modele).map((session, cle) => {
+    session.cle = cle
     return Object.freeze(session)
   })
+}
+
+/**
+ * The entries in the order they are filed in: the station's sorted by its index, then each added
+ * report's as they came (its own order), grouped by report.
+ */
+function enSuites(entrees) {
+  const borne = []
+  const rapports = new Map()
+  for (const e of entrees) {
+    if (!e || typeof e !== 'object') continue
+    if (!e.source) {
+      borne.push(e)
+      continue
+    }
+    const suite = rapports.get(e.source.id)
+    if (suite) suite.push(e)
+    else rapports.set(e.source.id, [e])
+  }
+  borne.sort((a, b) => rangIndex(a) - rangIndex(b))
+  return [...borne, ...[...rapports.values()].flat()]
+}
+
+/** The list's order: the sessions of reports first, oldest filing day first, then the station's. */
+function enOrdre(modele) {
+  const deRapports = modele.filter((s) => s.source)
+  if (deRapports.length === 0) return modele
+  // A stable sort: sessions of one day keep their report's order.
+  deRapports.sort((a, b) =>
+    a.jourClasse < b.jourClasse ? -1 : a.jourClasse > b.jourClasse ? 1 : 0,
+  )
+  return [...deRapports, ...modele.filter((s) => !s.source)]
+}
+
+/** A row's mark when it comes from an earlier report: "d'après le rapport du 2 décembre 2025". */
+function texteSource(source) {
+  return source ? TEXTES.sourceRapport(labelJourComplet(source.edition)) : ''
 }

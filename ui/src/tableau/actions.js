@@ -13,6 +13,7 @@ import {
   filtre,
   kilometrage,
   listeTarifs,
+  memoire,
   prixKwh,
   repartition,
   sessionsAffichees,
@@ -85,6 +86,7 @@ export function texteRapportAffiche() {
     prix: prixKwh.value,
     sessions: sessionsAffichees.value,
     ecartees: etat.exclues,
+    memoire: memoire.value,
   })
 }
 

@@ -6,6 +6,8 @@ import { computed, watch } from 'vue'
 import * as rapport from '../rapport/rapport.js'
 import * as periodes from '../sessions/periodes.js'
 import { modeleSessions } from '../sessions/sessions.js'
+import { entreesFusionnees } from '../sessions/fusion.js'
+import { faitsMemoire, plusAncienneSession } from '../sessions/memoire.js'
 import { estChiffre, lirePrix, textePrix, textePrixUtilise } from '../tarifs/tarifs.js'
 import { lireTarifs } from '../tarifs/tarification.js'
 import {
@@ -24,8 +26,16 @@ import { TEXTES } from '../textes.js'
 
 import { etat } from '../etat.js'
 
-/** The sessions of the history, built once when it arrives. */
-export const sessions = computed(() => modeleSessions(etat.historiqueActuel?.entrees, new Date()))
+/**
+ * The sessions of the history and of the earlier reports added, built once when the history arrives or
+ * a report is added or removed.
+ */
+export const sessions = computed(() =>
+  modeleSessions(
+    entreesFusionnees(etat.historiqueActuel?.entrees, etat.rapportsAjoutes),
+    new Date(),
+  ),
+)
 
 export const moisDisponibles = computed(() => periodes.moisDisponibles(sessions.value))
 
@@ -257,6 +267,25 @@ export const legendeHorloge = computed(() => rapport.aUneHorlogeIncorrecte(sessi
 
 export const kilometrage = computed(() => rapport.lireKilometrage(etat.reglages))
 
+/** The day of the oldest dated session held (the station's or a report's), once per list of sessions. */
+const plusAncienne = computed(() => plusAncienneSession(sessions.value))
+
+/** What the station's memory holds, and whether the period begins before the oldest session held. */
+export const memoire = computed(() =>
+  faitsMemoire(plusAncienne.value, etat.historiqueActuel?.total_enregistrements, filtre.value),
+)
+
+/** The sentence on what the report may lack ('' when the period holds every session it could). */
+function phraseMemoire(ecran) {
+  const m = memoire.value
+  if (!m.periodeAvantPlusAncienne) return ''
+  return TEXTES.noteMemoire(periodes.labelJourComplet(m.plusAncienneSession), m.bornePleine, ecran)
+}
+
+/** The sentence under the period chooser (it names where to add earlier reports) and on paper. */
+export const noteMemoireEcran = computed(() => phraseMemoire(true))
+export const noteMemoirePapier = computed(() => phraseMemoire(false))
+
 /** The dashboard's one line on what the paper will carry. */
 export const resumeReglages = computed(() =>
   rapport.resumeReglages(
@@ -292,6 +321,16 @@ watch(
   () => etat.historiqueActuel,
   () => {
     if (etat.exclues.size > 0) etat.exclues = new Set()
+  },
+)
+
+// The reports added were those of the station left: another station, or the same one connected again,
+// starts with none.
+watch(
+  () => etat.borneConnectee,
+  () => {
+    if (etat.rapportsAjoutes.length > 0) etat.rapportsAjoutes = []
+    etat.messageRapports = []
   },
 )
 
