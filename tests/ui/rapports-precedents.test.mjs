@@ -30,7 +30,17 @@ const NOMS_MOIS = ['Janvier', 'Février', 'Mars', 'Avril', 'Mai', 'Juin', 'Juill
 const NOTE_MAI =
   "La plus ancienne session connue date du 1 mai 2025 : la borne garde au plus 255 sessions et sa mémoire est pleine ; les sessions antérieures n'apparaissent que si elles viennent d'un rapport précédent."
 const uneLigne = (t) => t.replace(/\s+/g, ' ').trim()
-const centiemes = (t) => Math.round(Number(t) * 100)
+// A figure in hundredths ("12.34" → 1234), "—" as none.
+const centiemes = (t) => (t === '—' ? 0 : Math.round(Number(t) * 100))
+const NOMBRE = String.raw`(\d+\.\d\d|—)`
+// A line of the compact table a year prints its sessions in, and a month's subtotal line.
+const LIGNE_SESSION = new RegExp(
+  String.raw`^(\d{1,2} \p{L}+) (\d\d:\d\d — \d\d:\d\d) (?:\d+h \d+m|\d+ min|Durée inconnue) ${NOMBRE} ${NOMBRE} ${NOMBRE} ${NOMBRE}(?: rapport du (\d\d/\d\d/\d{4}))?$`,
+  'u',
+)
+const LIGNE_MOIS = new RegExp(String.raw`^Total (\p{L}+ 2025) · (\d+) sessions? ${NOMBRE} ${NOMBRE} ${NOMBRE} ${NOMBRE}$`, 'u')
+const LEGENDE_SOURCES =
+  '« rapport du JJ/MM/AAAA » : session que la borne ne garde plus, reprise du rapport de cette borne édité ce jour-là.'
 
 /** Prints the page to PDF in `nom`.pdf, with a picture of each page; gives the text of each page. */
 async function imprimer(page, nom) {
@@ -117,58 +127,52 @@ describe('a year from the station and earlier reports', () => {
     assert.equal(await page.locator('.note-memoire').textContent(), '')
 
     const pages = await imprimer(page, 'annee-avec-rapports')
-    const lignes = pages.join('\n').split('\n')
+    const lignes = pages.join('\n').split('\n').map(uneLigne)
 
-    // Each day's session once: its date and its times (on its line or the one above, as the row's cells
-    // wrap). Valentine's day is named under the list, not printed as a row.
-    const imprimees = []
-    for (const [i, l] of lignes.entries()) {
-      const m = new RegExp(`^\\s*(\\d{1,2} (${NOMS_MOIS.join('|')}))\\s`).exec(l)
-      if (!m) continue
-      const heures = /\d\d:\d\d — \d\d:\d\d/.exec(`${lignes[i - 1]} ${l}`)?.[0]
-      imprimees.push(`${m[1]} ${heures}`)
-    }
+    // Each day's session once, on a line of the compact table: its day, its times, its figures, and for
+    // one from a report the short mark of the report it came from. Valentine's day is named under the
+    // list, not printed as a line.
+    const vues = lignes.map((l) => LIGNE_SESSION.exec(l)).filter(Boolean)
     const attendues = []
     for (let k = 0; k < 365; k++) {
       const { date, heures } = ligneDuJour(k)
-      if (k !== 44) attendues.push(`${date} ${heures}`)
+      if (k !== 44) attendues.push(`${date.toLowerCase()} ${heures}`)
     }
-    assert.deepEqual(imprimees, attendues)
+    assert.deepEqual(vues.map((v) => `${v[1]} ${v[2]}`), attendues)
+    // The lines from a report carry its edition day; the station's carry nothing.
+    const marques = (jour) => vues.filter((v) => v[7] === jour).length
+    assert.deepEqual(['01/02/2025', '01/03/2025', '01/04/2025', '01/05/2025'].map(marques), [31, 27, 31, 30])
+    assert.equal(vues.filter((v) => !v[7]).length, 245)
 
-    // Every sum: the rows' costs, the months' and the classes' add up to the totals.
+    // Every sum: each month's line is the sum of its lines, per class too; the months add up to the
+    // totals and to the classes' table.
     const somme = (xs) => xs.reduce((t, x) => t + x, 0)
-    const couts = lignes.flatMap((l) => /\+\d+\.\d kWh\s+(\d+\.\d\d) €\s*$/.exec(l)?.[1] ?? []).map(centiemes)
-    assert.equal(couts.length, 364)
-    const mois = lignes.flatMap((l) => {
-      const m = /^\s*(\S+) 2025\s+(\d+)\s+(\d+\.\d\d)\s+(\d+\.\d\d)\s*$/.exec(l)
-      return m ? [{ sessions: Number(m[2]), kwh: centiemes(m[3]), cout: centiemes(m[4]) }] : []
-    })
-    assert.deepEqual(mois.map((m) => m.sessions), [31, 27, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31])
+    const parMois = []
+    let courant = []
+    for (const l of lignes) {
+      const v = LIGNE_SESSION.exec(l)
+      if (v) courant.push(v.slice(3, 7).map(centiemes))
+      const m = LIGNE_MOIS.exec(l)
+      if (!m) continue
+      const ligne = m.slice(3, 7).map(centiemes)
+      assert.deepEqual([0, 1, 2, 3].map((c) => somme(courant.map((x) => x[c]))), ligne, m[1])
+      parMois.push({ sessions: Number(m[2]), figures: ligne })
+      courant = []
+    }
+    assert.deepEqual(parMois.map((m) => m.sessions), [31, 27, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31])
     const total = uneLigne(pages.join(' ')).match(/(\d+\.\d\d) kWh (\d+\.\d\d) €/)
-    assert.equal(somme(mois.map((m) => m.kwh)), centiemes(total[1]))
-    assert.equal(somme(mois.map((m) => m.cout)), centiemes(total[2]))
-    assert.equal(somme(couts), centiemes(total[2]))
+    const colonne = (c) => somme(parMois.map((m) => m.figures[c]))
+    assert.deepEqual([colonne(0), colonne(3)], [centiemes(total[1]), centiemes(total[2])])
     const classe = (nom) => {
-      const parMois = lignes.flatMap((l) => {
-        const m = new RegExp(`^\\s*${nom} : (\\d+\\.\\d\\d) kWh, (\\d+\\.\\d\\d) €\\s*$`).exec(l)
-        return m ? [[centiemes(m[1]), centiemes(m[2])]] : []
-      })
-      const ligne = lignes.find((l) => new RegExp(`^\\s*${nom}\\s+\\d+\\.\\d\\d\\s+\\d+\\.\\d\\d\\s*$`).test(l))
-      const [kwh, cout] = ligne.trim().split(/\s+/).slice(1).map(centiemes)
-      assert.equal(parMois.length, 12, nom)
-      assert.deepEqual([somme(parMois.map((c) => c[0])), somme(parMois.map((c) => c[1]))], [kwh, cout], nom)
-      return [kwh, cout]
+      const ligne = lignes.find((l) => new RegExp(`^${nom} \\d+\\.\\d\\d \\d+\\.\\d\\d$`).test(l))
+      return ligne.split(' ').slice(1).map(centiemes)
     }
     const [hp, hc] = [classe('HP'), classe('HC')]
+    assert.deepEqual([hp[0], hc[0]], [colonne(1), colonne(2)])
     assert.deepEqual([hp[0] + hc[0], hp[1] + hc[1]], [centiemes(total[1]), centiemes(total[2])])
+    assert.ok(lignes.includes(LEGENDE_SOURCES), 'the marks said in words under the table')
 
     const tout = uneLigne(pages.join(' '))
-    // The rows from a report are marked with its edition day; the others are not.
-    const marques = (jour) => tout.split(`d'après le rapport du ${jour}`).length - 1
-    assert.deepEqual(
-      ['1 février 2025', '1 mars 2025', '1 avril 2025', '1 mai 2025'].map(marques),
-      [31, 27, 31, 30],
-    )
     assert.ok(!tout.includes('La plus ancienne session connue'))
     assert.ok(tout.includes('1 session exclue du rapport (non comptée) : 14 février'))
 

@@ -316,6 +316,10 @@ export const TEXTES = Object.freeze({
   // A year report that holds every session: earlier reports added for the sessions the station has
   // forgotten, each row of a report marked, and what the station's memory holds.
   sourceRapport: (jour) => `d'après le rapport du ${jour}`,
+  // The same mark, short, in a line of the compact table of a year or range report; its legend under it.
+  sourceRapportCourte: (jour) => `rapport du ${jour}`,
+  legendeSourceCourte:
+    '« rapport du JJ/MM/AAAA » : session que la borne ne garde plus, reprise du rapport de cette borne édité ce jour-là.',
   noteMemoire: (jour, pleine, ecran) =>
     `La plus ancienne session connue date du ${jour} : la borne garde au plus 255 sessions${pleine ? ' et sa mémoire est pleine' : ''} ; les sessions antérieures n'apparaissent que si elles viennent d'un rapport précédent${ecran ? ' (« Ajouter des rapports précédents… », dans « Réglages du rapport »)' : ''}.`,
   groupeRapports: 'Rapports précédents',

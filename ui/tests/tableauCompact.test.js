@@ -109,7 +109,7 @@ describe('the compact table', () => {
     expect(premiere.jour).toBe('3 février 2025')
   })
 
-  const RAPPORT = "d'après le rapport du 2 décembre 2025"
+  const RAPPORT = 'rapport du 02/12/2025'
   it.each([
     // session, its source text, whether the paper says how ⚠️ rows are costed → marks
     ['a dated session of the station', SESSIONS[1], undefined, true, ''],
@@ -123,7 +123,10 @@ describe('the compact table', () => {
     ['from an earlier report, ⚠️', SESSIONS[3], RAPPORT, false, `⚠️ ${RAPPORT}`],
     ['an empty source', SESSIONS[1], '', true, ''],
   ])('marks %s', (_, session, source, dit, marques) => {
-    const s = source === undefined ? session : { ...session, textes: { ...session.textes, source } }
+    const s =
+      source === undefined
+        ? session
+        : { ...session, textes: { ...session.textes, sourceCourte: source } }
     expect(marquesSession(s, dit)).toBe(marques)
   })
 })

@@ -10,14 +10,15 @@ import { TEXTES } from '../textes.js'
  * The marks of a session's line: ⚠️ for a session whose start the station's clock could not date (the
  * paper's clock legend says why) and, when the paper says that such sessions are costed whole at their
  * day's highest price (`prixMaximalDit`: its classes are shown), for one whose duration is not known;
- * then the report it comes from, for a session of an earlier report.
+ * then the report it comes from, for a session of an earlier report, in the short form the table's
+ * legend explains (legendeSourceCourte).
  */
 export function marquesSession(session, prixMaximalDit = false) {
   const marques = []
   if (session.horlogeInstable || (prixMaximalDit && session.minutes === null)) {
     marques.push(TEXTES.avertissement)
   }
-  const source = session.textes?.source
+  const source = session.textes?.sourceCourte
   if (source) marques.push(source)
   return marques.join(' ')
 }

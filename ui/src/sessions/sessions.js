@@ -189,7 +189,11 @@ export function modeleSessions(entrees, maintenant) {
       dureeIncalculable,
       source: entree.source ?? null,
     }
-    session.textes = Object.freeze({ ...textesLigne(session), source: texteSource(session.source) })
+    session.textes = Object.freeze({
+      ...textesLigne(session),
+      source: texteSource(session.source),
+      sourceCourte: texteSourceCourte(session.source),
+    })
     return session
   })
   return enOrdre(modele).map((session, cle) => {
@@ -233,4 +237,11 @@ function enOrdre(modele) {
 /** A row's mark when it comes from an earlier report: "d'après le rapport du 2 décembre 2025". */
 function texteSource(source) {
   return source ? TEXTES.sourceRapport(labelJourComplet(source.edition)) : ''
+}
+
+/** "rapport du 01/02/2025": the mark of a line of the paper's compact table, which the table's legend explains. */
+function texteSourceCourte(source) {
+  if (!source) return ''
+  const [a, m, j] = source.edition.split('-')
+  return TEXTES.sourceRapportCourte(`${j}/${m}/${a}`)
 }

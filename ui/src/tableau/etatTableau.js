@@ -246,7 +246,7 @@ const textesCompacts = computed(() => {
 /**
  * The compact table a year or a range of days prints its counted sessions in (paper only): { classes
  * (the price classes with a column: those the period uses, when one is not Base), lignes, avecMarques
- * (whether a line has a mark) }; null for a month or the whole history, whose rows print as on screen.
+ * (whether a line has a mark), avecSources (whether a line comes from an earlier report) }; null for a month or the whole history, whose rows print as on screen.
  */
 export const tableauSessions = computed(() => {
   if (!estBilan.value || sessionsRapport.value.length === 0) return null
@@ -258,7 +258,13 @@ export const tableauSessions = computed(() => {
     avecAnnee: avecAnnee.value,
     prixMaximalDit: notePrixMaximal.value !== '',
   })
-  return { classes, lignes, avecMarques: lignes.some((l) => l.marques) }
+  return {
+    classes,
+    lignes,
+    avecMarques: lignes.some((l) => l.marques),
+    // The short mark of the lines from an earlier report is said in words under the table.
+    avecSources: sessionsRapport.value.some((s) => s.source),
+  }
 })
 
 export const avecAnnee = computed(() => rapport.plusieursAnnees(sessionsAffichees.value))
