@@ -173,20 +173,13 @@ export const TEXTES = Object.freeze({
   }),
   nomsCouleurs: Object.freeze({ bleu: 'bleu', blanc: 'blanc', rouge: 'rouge' }),
   separateurCouleurs: ', ',
-  jourIllisible: 'date illisible (écrivez par exemple 14/01/2026 ou 14 janvier 2026)',
   jourSemaineFaux: (nom) => `ce jour-là est un ${nom}`,
   jourDeListeIllisible: (liste, texte, raison) => `${liste} : « ${texte} » : ${raison}.`,
   joursBlancs: 'Jours blancs',
   joursRouges: 'Jours rouges',
-  plageIllisible: (n, texte) =>
-    `Plage ${n} illisible : « ${texte} ». Écrivez par exemple « 22:00-06:00 » ou « 11:30-16:45 du 1 avril au 31 octobre ».`,
   plageHeures: (debut, fin) => `${debut}–${fin}`,
   plageSaison: (heures, du, au) => `${heures} du ${du} au ${au}`,
-  tarifDateIllisible: (texte) =>
-    `Date d'effet illisible : « ${texte} ». Écrivez par exemple « 1 février 2025 ».`,
   tarifPrixManquant: (nom) => `Prix ${nom} manquant.`,
-  tarifPrixIllisible: (nom, texte) =>
-    `Prix ${nom} illisible : « ${texte} ». Écrivez un nombre sans signe, par exemple 0,2516.`,
   tarifOptionInconnue: 'Option tarifaire inconnue : choisissez Base, Heures creuses ou Tempo.',
   tarifSansPlage: "Indiquez au moins une plage d'heures creuses, par exemple « 22:00-06:00 ».",
   tarifJourDeuxCouleurs: (jour) =>
@@ -301,4 +294,65 @@ export const TEXTES = Object.freeze({
   rapportTropGrand:
     'le fichier rapport.json joint au PDF dépasse 1 Mio, alors que les données d’un rapport ne font que quelques centaines de kilo-octets.',
   cheminRapport: 'rapport.json',
+
+  // Tariffs as bills write them: prices with their unit, off-peak hours and days as pasted, the bounds
+  // of the list, the supplier, the settings file refused whole, and no paper or CSV while a setting of
+  // the panel is refused.
+  tarifPrixNonLu: (nom, texte, partie) =>
+    `Prix ${nom} illisible : « ${texte} »${partie === texte ? '' : `, « ${partie} » non compris`}. Écrivez un nombre sans signe, par exemple 0,2516 ou 0,2516 €/kWh.`,
+  tarifPrixNul: (nom, texte) =>
+    `Prix ${nom} nul : « ${texte} ». Un tarif a un prix au-dessus de 0.`,
+  tarifDateManquante: "Date d'effet manquante. Écrivez par exemple « 1 février 2025 ».",
+  tarifDateNonLue: (texte, raison) =>
+    `Date d'effet illisible : « ${texte} » : ${raison}. Écrivez par exemple « 1 février 2025 ».`,
+  jourManquant: 'date manquante',
+  jourNonCompris: (partie) =>
+    `« ${partie} » non compris (écrivez par exemple 14/01/2026 ou 14 janvier 2026)`,
+  moisInconnu: (mot) => `mois « ${mot} » inconnu`,
+  moisManquant: 'mois manquant',
+  anneeManquante: 'année manquante',
+  jourHorsCalendrier: (texte) => `« ${texte} » n'est pas un jour du calendrier`,
+  jourInexistant: "ce jour n'existe pas au calendrier",
+  jourPasUneDate: "ce n'est pas une date (écrivez par exemple 14/01/2026 ou 14 janvier 2026)",
+  anneeHorsPlage: (annee) => `l'année ${annee} n'est pas entre 2000 et 2099`,
+  plageNonLue: (n, texte, raison) =>
+    `Plage ${n} illisible : « ${texte} » : ${raison}. Écrivez par exemple « 22:00-06:00 », « HC (1H30-8H00;12H30-14H00) » ou « 11:30-16:45 du 1 avril au 31 octobre ».`,
+  plagePartieNonComprise: (partie) => `« ${partie} » non compris`,
+  plagePasUnePlage: "ce n'est pas une plage d'heures",
+  plagePasUneHeure: (texte) => `« ${texte} » n'est pas une heure`,
+  plageSansFin: "l'heure de fin manque",
+  plageDebutMinuit: 'une plage ne commence pas à 24:00',
+  plageVide: "elle finit à l'heure où elle commence",
+  plageJourDeLAnnee: (texte, raison) => `« ${texte} » : ${raison}`,
+  plagesTropNombreuses: (n, max) =>
+    `${n} plages d'heures creuses : un tarif en compte au plus ${max}.`,
+  joursTropNombreux: (n, max) =>
+    `${n} jours blancs ou rouges : un tarif en compte au plus ${max.toLocaleString('fr-FR')}.`,
+  tarifsTropNombreux: (max) => `la liste compte au plus ${max} tarifs : retirez-en un.`,
+  // The supplier and offer of a tariff, as the bill names them.
+  tarifFournisseurLibelle: 'Fournisseur et offre (facultatif)',
+  tarifFournisseurExemple: 'Fournisseur X — offre Heures creuses, facture du 12/01/2026',
+  tarifFournisseur: (texte) => `Fournisseur et offre : ${texte}`,
+  fournisseurTropLong: (max) => `Fournisseur et offre : ${max} caractères au plus.`,
+  // The dashboard's line on the tariffs, as the panel names them.
+  resumeTarifs: (n, noms) => `${n} ${n > 1 ? 'tarifs' : 'tarif'} : ${noms.join(', ')}`,
+  resumeTarifBase: (prix) => `Base ${prix} €/kWh`,
+  // Outputs refused while a setting of the panel is refused.
+  autresErreursReglages: (n) =>
+    ` (et ${n} ${n > 1 ? 'autres erreurs' : 'autre erreur'} dans « Réglages du rapport »)`,
+  // The settings file refused whole.
+  reglagesIllisibles: "le fichier n'a pas pu être lu.",
+  reglagesCleDouble: (chemin, cle) => `${chemin} : clé « ${cle} » écrite deux fois.`,
+  reglagesAnnee: (chemin, jour) =>
+    `${chemin} : « ${jour} » n'est pas entre 2000 et 2099, les seules années que lit le panneau.`,
+  reglagesPrixNul: (chemin) =>
+    `${chemin} : un prix de 0 n'est pas un prix ; un tarif coûte plus de 0.`,
+  reglagesTropDeTarifs: (n, max) => `tarifs : ${n} tarifs, au plus ${max} sont lus.`,
+  reglagesTropDePlages: (chemin, n, max) =>
+    `${chemin} : ${n} plages d'heures creuses, au plus ${max} sont lues.`,
+  reglagesTropDeJours: (chemin, n, max) =>
+    `${chemin} : ${n} jours blancs ou rouges, au plus ${max.toLocaleString('fr-FR')} sont lus.`,
+  cheminFournisseur: (tarif) => `${tarif}, fournisseur`,
+  reglagesFournisseurLigne: (chemin) => `${chemin} : une seule ligne de texte est attendue.`,
+  reglagesFournisseurLong: (chemin, max) => `${chemin} : ${max} caractères au plus.`,
 })
