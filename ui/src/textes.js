@@ -57,8 +57,6 @@ export const TEXTES = Object.freeze({
   groupeIdentite: 'Conducteur, véhicule et destinataire',
   groupeKilometrage: 'Kilométrage du véhicule',
   resumePrix: (prix) => `${prix} €/kWh`,
-  resumePrixDate: (prix) => `${prix} €/kWh (prix daté)`,
-  resumePrixDates: (n) => `${n} ${n > 1 ? 'prix datés' : 'prix daté'}`,
   kmDebut: 'Kilométrage début',
   kmFin: 'Kilométrage fin',
   km: (n) => `${n} km`,
