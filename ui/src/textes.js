@@ -293,9 +293,9 @@ export const TEXTES = Object.freeze({
     'le fichier rapport.json joint au PDF dépasse 1 Mio, alors que les données d’un rapport ne font que quelques centaines de kilo-octets.',
   cheminRapport: 'rapport.json',
 
-  // Tariffs as bills write them: prices with their unit, off-peak hours and days as pasted, the bounds
-  // of the list, the supplier, the settings file refused whole, and no paper or CSV while a setting of
-  // the panel is refused.
+  // Tariffs as bills and RTE write them: prices with their unit, off-peak hours and days as pasted, the
+  // Tempo calendar opened from a file, the bounds of the list, the supplier, the settings file refused
+  // whole, and no paper or CSV while a setting of the panel is refused.
   tarifPrixNonLu: (nom, texte, partie) =>
     `Prix ${nom} illisible : « ${texte} »${partie === texte ? '' : `, « ${partie} » non compris`}. Écrivez un nombre sans signe, par exemple 0,2516 ou 0,2516 €/kWh.`,
   tarifPrixNul: (nom, texte) =>
@@ -338,6 +338,31 @@ export const TEXTES = Object.freeze({
   // Outputs refused while a setting of the panel is refused.
   autresErreursReglages: (n) =>
     ` (et ${n} ${n > 1 ? 'autres erreurs' : 'autre erreur'} dans « Réglages du rapport »)`,
+  // The Tempo calendar from a file: RTE's download (a ZIP holding its .xls text), that text, or a CSV.
+  ouvrirCalendrier: 'Ouvrir un calendrier Tempo…',
+  ouvrirCalendrierTarif: (n) => `Ouvrir un calendrier Tempo… (tarif ${n})`,
+  calendrierLu: (n, du, au, blancs, rouges) =>
+    `${n} ${n > 1 ? 'jours lus' : 'jour lu'} du ${du} au ${au} : ${blancs} ${blancs > 1 ? 'blancs' : 'blanc'}, ${rouges} ${rouges > 1 ? 'rouges' : 'rouge'}.`,
+  calendrierRefuse: (nom, raison) => `Calendrier Tempo « ${nom} » refusé : ${raison}`,
+  calendrierTropGrand:
+    'le fichier dépasse 1 Mio, alors qu’un calendrier Tempo ne fait que quelques kilo-octets.',
+  calendrierArchiveIllisible: "l'archive ZIP est illisible ou endommagée.",
+  calendrierArchiveVide: "l'archive ne contient aucun calendrier (un fichier .xls, .csv ou .txt).",
+  calendrierArchivePlusieurs: (n) =>
+    `l'archive contient ${n} fichiers .xls, .csv ou .txt ; ouvrez celui de la saison voulue.`,
+  calendrierClasseur:
+    "c'est un classeur Excel : enregistrez-le d'abord au format CSV (date;couleur), ou ouvrez le fichier téléchargé sur le site de RTE.",
+  calendrierSansJour:
+    'aucun jour lisible : une ligne par jour est attendue, une date (2025-01-14 ou 14/01/2025) et sa couleur (BLEU, BLANC ou ROUGE).',
+  calendrierLigneIllisible: (n) => `ligne ${n} : ni un jour ni l'en-tête du calendrier.`,
+  calendrierDateIllisible: (n, texte) =>
+    `ligne ${n} : « ${texte} » n'est pas une date du calendrier entre 2000 et 2099 (2025-01-14 ou 14/01/2025).`,
+  calendrierCouleurManquante: (n) => `ligne ${n} : la couleur du jour manque.`,
+  calendrierChampEnTrop: (n, texte) => `ligne ${n} : « ${texte} » en trop après la couleur.`,
+  calendrierCouleurInconnue: (n, texte) =>
+    `ligne ${n} : couleur « ${texte} » inconnue (BLEU, BLANC ou ROUGE).`,
+  calendrierJourDeuxCouleurs: (jour, n) =>
+    `le ${jour} est donné deux fois avec deux couleurs (ligne ${n}).`,
   // The settings file refused whole.
   reglagesIllisibles: "le fichier n'a pas pu être lu.",
   reglagesCleDouble: (chemin, cle) => `${chemin} : clé « ${cle} » écrite deux fois.`,

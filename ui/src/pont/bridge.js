@@ -9,6 +9,8 @@
 //   "text/csv"; "rapport.json", "application/json", a JSON object of at most 1 Mio).
 // - invoke('plugin:reglages|ouvrir') → null (cancelled) or { nom, origine: 'reglages' | 'pdf', texte }:
 //   the JSON text of a settings file, or of the rapport.json inside a report PDF, for the page to check.
+// - invoke('plugin:tempo|ouvrir') → null (cancelled) or { nom, octets }: a Tempo calendar file the user
+//   picked (at most 1 Mio), its bytes in base64, for the page to read (tarifs/calendrierTempo.js).
 // Both reject with a French text.
 
 import { TEXTES } from '../textes.js'
