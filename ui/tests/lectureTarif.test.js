@@ -96,10 +96,16 @@ describe('what the panel says beside each field, and the bounds of the list', ()
     ).toBe(false)
   })
 
-  it('reads a tariff again only when its texts change', () => {
+  it('reads a tariff again only when a text of its option changes', () => {
     const saisie = tempo(jours(200), '')
     const lu = lectureTarif(saisie)
-    expect(lectureTarif({ ...saisie, plages: 'sans effet sur un tarif Tempo' })).toBe(lu)
-    expect(lectureTarif({ ...saisie, rouges: jours(1, 300) })).not.toBe(lu)
+    saisie.plages = 'sans effet sur un tarif Tempo'
+    expect(lectureTarif(saisie)).toBe(lu)
+    saisie.rouges = jours(1, 300)
+    const relu = lectureTarif(saisie)
+    expect(relu).not.toBe(lu)
+    expect(relu.tarif.rouges).toEqual([cleDeJour(jourDeCle('2030-01-01') + 300)])
+    saisie.option = 'base'
+    expect(lectureTarif(saisie).champs.prix.base).toBe('Prix Base manquant.')
   })
 })

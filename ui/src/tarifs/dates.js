@@ -120,12 +120,25 @@ function jourMois(m, i, avecAnnee) {
   return { erreur: partieNonComprise(m, i) }
 }
 
+const JOURS_DU_MOIS = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31]
+
+/** Whether a day of this century's calendar exists (the others are read the long way, which says why not). */
+function existe(annee, mois, jour) {
+  if (annee < ANNEE_MIN || annee > ANNEE_MAX || mois < 1 || mois > 12 || jour < 1) return false
+  const bissextile = annee % 4 === 0 && (annee % 100 !== 0 || annee % 400 === 0)
+  return jour <= (mois === 2 && bissextile ? 29 : JOURS_DU_MOIS[mois - 1])
+}
+
 /**
  * The day key of a typed day, or why it cannot be read: { jour: 'YYYY-MM-DD' } or { erreur } (the
  * erreur is a reason to put after the typed text, naming the part that could not be read). A
  * two-digit year is of this century; a year outside 2000–2099 is refused.
  */
 export function lireJourFrancais(texte) {
+  // The form the panel writes its lists in (14/01/2026), read at once: a list may hold thousands.
+  const court = /^\s*(\d{2})\/(\d{2})\/(\d{4})\s*$/.exec(texte ?? '')
+  if (court && existe(Number(court[3]), Number(court[2]), Number(court[1])))
+    return { jour: `${court[3]}-${court[2]}-${court[1]}` }
   const m = mots(texte)
   if (!m.lus.length) return { erreur: TEXTES.jourManquant }
   let i = m.lus[0] === 'le' ? 1 : 0

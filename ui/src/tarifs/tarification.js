@@ -192,25 +192,21 @@ export const TARIFS_MAX = 100
 export const JOURS_COLORES_MAX = 4000
 export const FOURNISSEUR_MAX = 200
 
-// The readings of the last typed tariffs, by their texts: the panel reads every tariff on each keystroke,
-// and a Tempo tariff may list thousands of days. Oldest first, so the oldest goes first.
-const lectures = new Map()
-const LECTURES_MAX = 256
+// The last reading of each typed tariff (the panel's object), with the texts it was read from: the panel
+// reads every tariff on each keystroke, and a Tempo tariff may list thousands of days. A text that did
+// not change is the same string, so telling an unchanged tariff costs a few comparisons.
+const lectures = new WeakMap()
 
 const texteSaisi = (v) => String(v ?? '').trim()
 
-/** The texts a tariff of its option is read from, as one key. */
-function cleSaisie(saisie) {
+/** The texts a tariff of its option is read from. */
+function textesSaisis(saisie) {
   const option = saisie.option
-  const classes = CLASSES_OPTION[option] ?? []
-  return JSON.stringify([
-    texteSaisi(saisie.depuis),
-    OPTIONS.includes(option) ? option : null,
-    classes.map((cle) => String(saisie.prix?.[cle] ?? '')),
-    option === 'heures-creuses' ? String(saisie.plages ?? '') : '',
-    option === 'tempo' ? [String(saisie.blancs ?? ''), String(saisie.rouges ?? '')] : '',
-    texteSaisi(saisie.fournisseur),
-  ])
+  const textes = [saisie.depuis, option, saisie.fournisseur]
+  for (const cle of CLASSES_OPTION[option] ?? []) textes.push(saisie.prix?.[cle])
+  if (option === 'heures-creuses') textes.push(saisie.plages)
+  if (option === 'tempo') textes.push(saisie.blancs, saisie.rouges)
+  return textes
 }
 
 /** The price of a class read from its field: { prix } or { erreur }. A tariff's price is above 0. */
@@ -284,15 +280,20 @@ function lire(saisie) {
  * its option are read). Gives { champs, erreurs, depuis, tarif? }: per field the French text of what is
  * wrong with it ('' when nothing: champs.depuis, champs.prix[cle], champs.plages, champs.blancs,
  * champs.rouges, champs.fournisseur), the same texts in order, the first day read (or undefined), and
- * the tariff when nothing is wrong. Shared: never changed by its callers.
+ * the tariff when nothing is wrong. Read again only when a text of the tariff changed; shared:
+ * never changed by its callers.
  */
 export function lectureTarif(saisie) {
-  const cle = cleSaisie(saisie)
-  let lu = lectures.get(cle)
-  if (lu) lectures.delete(cle)
-  else lu = lire(saisie)
-  lectures.set(cle, lu)
-  if (lectures.size > LECTURES_MAX) lectures.delete(lectures.keys().next().value)
+  const textes = textesSaisis(saisie)
+  const derniere = lectures.get(saisie)
+  if (
+    derniere &&
+    derniere.textes.length === textes.length &&
+    derniere.textes.every((t, i) => t === textes[i])
+  )
+    return derniere.lu
+  const lu = lire(saisie)
+  lectures.set(saisie, { textes, lu })
   return lu
 }
 
