@@ -301,17 +301,19 @@ export const TEXTES = Object.freeze({
   tarifPrixNul: (nom, texte) =>
     `Prix ${nom} nul : « ${texte} ». Un tarif a un prix au-dessus de 0.`,
   tarifDateManquante: "Date d'effet manquante. Écrivez par exemple « 1 février 2025 ».",
+  tarifDateIllisible: (texte) =>
+    `Date d'effet illisible : « ${texte} ». Écrivez par exemple « 1 février 2025 ».`,
   tarifDateNonLue: (texte, raison) =>
     `Date d'effet illisible : « ${texte} » : ${raison}. Écrivez par exemple « 1 février 2025 ».`,
   jourManquant: 'date manquante',
-  jourNonCompris: (partie) =>
-    `« ${partie} » non compris (écrivez par exemple 14/01/2026 ou 14 janvier 2026)`,
+  jourNonCompris: (partie) => `« ${partie} » non compris`,
+  exempleJour: ' (écrivez par exemple 14/01/2026 ou 14 janvier 2026)',
   moisInconnu: (mot) => `mois « ${mot} » inconnu`,
   moisManquant: 'mois manquant',
   anneeManquante: 'année manquante',
   jourHorsCalendrier: (texte) => `« ${texte} » n'est pas un jour du calendrier`,
   jourInexistant: "ce jour n'existe pas au calendrier",
-  jourPasUneDate: "ce n'est pas une date (écrivez par exemple 14/01/2026 ou 14 janvier 2026)",
+  jourPasUneDate: "ce n'est pas une date",
   anneeHorsPlage: (annee) => `l'année ${annee} n'est pas entre 2000 et 2099`,
   plageNonLue: (n, texte, raison) =>
     `Plage ${n} illisible : « ${texte} » : ${raison}. Écrivez par exemple « 22:00-06:00 », « HC (1H30-8H00;12H30-14H00) » ou « 11:30-16:45 du 1 avril au 31 octobre ».`,

@@ -10,7 +10,7 @@ import {
 } from '../src/tarifs/dates.js'
 
 describe('one day', () => {
-  const NON_DATE = "ce n'est pas une date (écrivez par exemple 14/01/2026 ou 14 janvier 2026)"
+  const NON_DATE = "ce n'est pas une date"
   const INEXISTANT = "ce jour n'existe pas au calendrier"
   // Every form a bill, a supplier's site or a person writes a day in, and the refused ones beside
   // them: what could not be read is named.
@@ -67,10 +67,10 @@ describe('one day', () => {
     ['14 ja 2026', 'mois « ja » inconnu'],
     ['14 janvier', 'année manquante'],
     ['14', 'mois manquant'],
-    ['14 janvier 26', '« 26 » non compris (écrivez par exemple 14/01/2026 ou 14 janvier 2026)'],
-    ['14 janvier 2026 rouge', '« rouge » non compris (écrivez par exemple 14/01/2026 ou 14 janvier 2026)'],
-    ['14 janvier 2026 15 janvier 2026', '« 15 janvier 2026 » non compris (écrivez par exemple 14/01/2026 ou 14 janvier 2026)'],
-    ['mercredi 14/01', '« 14/01 » non compris (écrivez par exemple 14/01/2026 ou 14 janvier 2026)'],
+    ['14 janvier 26', '« 26 » non compris'],
+    ['14 janvier 2026 rouge', '« rouge » non compris'],
+    ['14 janvier 2026 15 janvier 2026', '« 15 janvier 2026 » non compris'],
+    ['mercredi 14/01', '« 14/01 » non compris'],
     ['14/01-2026', NON_DATE],
     ['rouge', NON_DATE],
     ['mercredi', 'date manquante'],
@@ -82,9 +82,9 @@ describe('one day', () => {
     ['mardi 14 janvier 2026', 'ce jour-là est un mercredi'],
     ['sam. 01/03/2026', 'ce jour-là est un dimanche'],
   ])('%j', (texte, attendu) => {
-    expect(lireJourFrancais(texte)).toEqual(
-      /^\d{4}-\d{2}-\d{2}$/.test(attendu) ? { jour: attendu } : { erreur: attendu },
-    )
+    const lu = lireJourFrancais(texte)
+    expect(lu.jour ?? lu.erreur).toBe(attendu)
+    expect(Boolean(lu.jour)).toBe(/^\d{4}-\d{2}-\d{2}$/.test(attendu))
   })
 
   it('counts the days of the week on the plain calendar, before 1970 too', () => {
@@ -107,15 +107,17 @@ describe('a pasted list of days', () => {
   })
 
   it('names each item it cannot read and keeps the others', () => {
-    expect(lireListeJours('14/01/2026\nmardi 14 janvier 2026\n32/01/2026', 'Jours rouges')).toEqual(
-      {
-        jours: ['2026-01-14'],
-        erreurs: [
-          'Jours rouges : « mardi 14 janvier 2026 » : ce jour-là est un mercredi.',
-          "Jours rouges : « 32/01/2026 » : ce jour n'existe pas au calendrier.",
-        ],
-      },
-    )
+    const liste = '14/01/2026\nmardi 14 janvier 2026\n32/01/2026\nrouge; 15 janvier 2026 (matin)'
+    expect(lireListeJours(liste, 'Jours rouges')).toEqual({
+      jours: ['2026-01-14'],
+      erreurs: [
+        'Jours rouges : « mardi 14 janvier 2026 » : ce jour-là est un mercredi.',
+        "Jours rouges : « 32/01/2026 » : ce jour n'existe pas au calendrier.",
+        // What is not understood comes with an example.
+        "Jours rouges : « rouge » : ce n'est pas une date (écrivez par exemple 14/01/2026 ou 14 janvier 2026).",
+        'Jours rouges : « 15 janvier 2026 (matin) » : « (matin) » non compris (écrivez par exemple 14/01/2026 ou 14 janvier 2026).',
+      ],
+    })
   })
 
   it('keeps the comma after a day of the week with its day, not as a separator', () => {
@@ -158,11 +160,11 @@ describe('a day of the year, for a season', () => {
 
   it.each([
     ['31 avril', "ce jour n'existe pas au calendrier"],
-    ['1 avril 2026', '« 2026 » non compris (écrivez par exemple 14/01/2026 ou 14 janvier 2026)'],
+    ['1 avril 2026', '« 2026 » non compris'],
     ['1 dé', 'mois « dé » inconnu'],
-    ['printemps', "ce n'est pas une date (écrivez par exemple 14/01/2026 ou 14 janvier 2026)"],
+    ['printemps', "ce n'est pas une date"],
   ])('names what it cannot read in %j', (texte, erreur) => {
-    expect(lectureJourDeLAnnee(texte)).toEqual({ erreur })
+    expect(lectureJourDeLAnnee(texte).erreur).toBe(erreur)
   })
 
   it.each([

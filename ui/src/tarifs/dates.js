@@ -74,11 +74,16 @@ function mots(texte) {
   return { tels, lus: tels.map(simple) }
 }
 
-/** Why the words from `debut` to `fin` of `m` are not a day: named when they are not the whole text. */
+/**
+ * Why the words from `debut` to `fin` of `m` are not a day, named when they are not the whole text;
+ * `forme`: it is their form that was not understood, so an example helps.
+ */
 function partieNonComprise(m, debut, fin = m.tels.length) {
-  return debut === 0 && fin === m.tels.length
-    ? TEXTES.jourPasUneDate
-    : TEXTES.jourNonCompris(m.tels.slice(debut, fin).join(' '))
+  const erreur =
+    debut === 0 && fin === m.tels.length
+      ? TEXTES.jourPasUneDate
+      : TEXTES.jourNonCompris(m.tels.slice(debut, fin).join(' '))
+  return { erreur, forme: true }
 }
 
 function partieHorsCalendrier(m, debut, fin) {
@@ -98,12 +103,12 @@ function jourMois(m, i, avecAnnee) {
   const ordinal = /^(\d{1,2})(?:er)?$/.exec(lus[i])
   if (ordinal && i + 1 < lus.length) {
     const nomMois = /^([a-z]+)\.?$/.exec(lus[i + 1])
-    if (!nomMois) return { erreur: partieNonComprise(m, i + 1) }
+    if (!nomMois) return partieNonComprise(m, i + 1)
     const mois = numeroMois(nomMois[1])
     if (!mois) return { erreur: TEXTES.moisInconnu(tels[i + 1]) }
     if (!avecAnnee) return { mois, jour: Number(ordinal[1]), fin: i + 2 }
     if (i + 2 >= lus.length) return { erreur: TEXTES.anneeManquante }
-    if (!/^\d{4}$/.test(lus[i + 2])) return { erreur: partieNonComprise(m, i + 2) }
+    if (!/^\d{4}$/.test(lus[i + 2])) return partieNonComprise(m, i + 2)
     return { annee: Number(lus[i + 2]), mois, jour: Number(ordinal[1]), fin: i + 3 }
   }
   const chiffres = avecAnnee
@@ -117,7 +122,7 @@ function jourMois(m, i, avecAnnee) {
   const iso = avecAnnee && /^(\d{4})-(\d{2})-(\d{2})$/.exec(lus[i])
   if (iso) return { annee: Number(iso[1]), mois: Number(iso[2]), jour: Number(iso[3]), fin: i + 1 }
   if (ordinal) return { erreur: TEXTES.moisManquant }
-  return { erreur: partieNonComprise(m, i) }
+  return partieNonComprise(m, i)
 }
 
 const JOURS_DU_MOIS = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31]
@@ -130,9 +135,10 @@ function existe(annee, mois, jour) {
 }
 
 /**
- * The day key of a typed day, or why it cannot be read: { jour: 'YYYY-MM-DD' } or { erreur } (the
- * erreur is a reason to put after the typed text, naming the part that could not be read). A
- * two-digit year is of this century; a year outside 2000–2099 is refused.
+ * The day key of a typed day, or why it cannot be read: { jour: 'YYYY-MM-DD' } or { erreur, forme? }
+ * (the erreur is a reason to put after the typed text, naming the part that could not be read;
+ * `forme` when it is the text's form that was not understood). A two-digit year is of this century;
+ * a year outside 2000–2099 is refused.
  */
 export function lireJourFrancais(texte) {
   // The form the panel writes its lists in (14/01/2026), read at once: a list may hold thousands.
@@ -150,7 +156,7 @@ export function lireJourFrancais(texte) {
   }
   const lu = jourMois(m, i, true)
   if (lu.erreur) return lu
-  if (lu.fin < m.lus.length) return { erreur: partieNonComprise(m, lu.fin) }
+  if (lu.fin < m.lus.length) return partieNonComprise(m, lu.fin)
   const jour = lireJour(`${String(lu.annee).padStart(4, '0')}-${deux(lu.mois)}-${deux(lu.jour)}`)
   if (!jour) return { erreur: partieHorsCalendrier(m, i, lu.fin) }
   if (lu.annee < ANNEE_MIN || lu.annee > ANNEE_MAX)
@@ -195,8 +201,11 @@ export function lireListeJours(texte, nom) {
   const jours = new Set()
   const erreurs = []
   for (const item of itemsListeJours(texte)) {
-    if (item.erreur) erreurs.push(TEXTES.jourDeListeIllisible(nom, item.texte, item.erreur))
-    else jours.add(item.jour)
+    if (!item.erreur) jours.add(item.jour)
+    else {
+      const raison = item.erreur + (item.forme ? TEXTES.exempleJour : '')
+      erreurs.push(TEXTES.jourDeListeIllisible(nom, item.texte, raison))
+    }
   }
   return { jours: [...jours].sort(), erreurs }
 }
@@ -217,7 +226,7 @@ export function lectureJourDeLAnnee(texte) {
   if (!m.lus.length) return { erreur: TEXTES.jourManquant }
   const lu = jourMois(m, 0, false)
   if (lu.erreur) return lu
-  if (lu.fin < m.lus.length) return { erreur: partieNonComprise(m, lu.fin) }
+  if (lu.fin < m.lus.length) return partieNonComprise(m, lu.fin)
   // A leap year holds every day a month can have.
   const cle = `${deux(lu.mois)}-${deux(lu.jour)}`
   if (lu.mois > 12 || !lireJour(`2024-${cle}`))

@@ -229,6 +229,8 @@ function lire(saisie) {
   const texteDepuis = texteSaisi(saisie.depuis)
   const date = lireJourFrancais(texteDepuis)
   if (!texteDepuis) noter('depuis', [TEXTES.tarifDateManquante])
+  else if (date.erreur === TEXTES.jourPasUneDate)
+    noter('depuis', [TEXTES.tarifDateIllisible(texteDepuis)])
   else if (date.erreur) noter('depuis', [TEXTES.tarifDateNonLue(texteDepuis, date.erreur)])
   const option = saisie.option
   if (!OPTIONS.includes(option))
