@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app_state.h"
+#include "calendrier_tempo.h"
 #include "configuration.h"
 #include "dossier_lancement.h"
 #include "fenetre.h"
@@ -33,6 +34,7 @@ struct OptionsApplication {
     Impression::Dialogue dialogue_impression = Impression::dialogue_systeme;
     Telechargements::Dialogue dialogue_enregistrement = Telechargements::dialogue_systeme;
     ChoixReglages choisir_reglages = choisir_reglages_systeme;
+    ChoixCalendrier choisir_calendrier = choisir_calendrier_systeme;
 };
 
 class Application {

@@ -1,7 +1,7 @@
 // The shell's own built-in operations, reachable from the page by names of the form
 // "plugin:…|…", and the permission check in front of them. The window holds read-only queries,
-// the link-opening operation, the report's files for the next PDF and the opening of settings;
-// everything else in that namespace is refused.
+// the link-opening operation, the report's files for the next PDF, the opening of settings and of
+// a Tempo calendar; everything else in that namespace is refused.
 //
 // For the page (window.invoke / invoke of bridge.js):
 //
@@ -17,6 +17,10 @@
 //   rapport.json of a report PDF), and its JSON text (an object, without byte-order mark), for the
 //   page to check. Refused with a French text ("Fichier trop volumineux (plus de 1 Mio)",
 //   "Ce PDF ne contient pas de rapport de cette application", "Fichier illisible : …").
+// - "plugin:tempo|ouvrir", no argument → null when the dialog is cancelled, else {nom, octets}:
+//   the name of the Tempo calendar file the user picked and its bytes in base64 (at most 1 Mio),
+//   for the page to read. Refused with a French text ("Fichier trop volumineux (plus de 1 Mio)",
+//   "Fichier illisible : …").
 #pragma once
 
 #include <QWidget>
@@ -25,6 +29,7 @@
 #include <string_view>
 #include <variant>
 
+#include "calendrier_tempo.h"
 #include "impression.h"
 #include "liens.h"
 #include "registre.h"
@@ -46,6 +51,7 @@ struct ContexteIntegre {
     std::set<std::string> permissions;
     Impression* impression = nullptr;
     ChoixReglages choisir_reglages;
+    ChoixCalendrier choisir_calendrier;
 };
 
 // Runs a built-in operation if the window's capability grants it; otherwise the ACL refusal.

@@ -81,6 +81,8 @@ class Banc {
     };
     // What the open dialog of settings answers; by default it is cancelled.
     ChoixReglages choisir_reglages = [](QWidget*) { return std::optional<QString>(); };
+    // What the open dialog of a Tempo calendar answers; by default it is cancelled.
+    ChoixCalendrier choisir_calendrier = [](QWidget*) { return std::optional<QString>(); };
 
   private:
     Banc();

@@ -170,8 +170,8 @@ TEST(Configuration, CelleDeLExecutable) {
     EXPECT_EQ(c->fenetre.hauteur, 600);
     EXPECT_FALSE(c->fenetre.raccourcis_zoom);
     EXPECT_TRUE(c->fenetre.script);
-    // Read-only queries, the open operation, the report's files and the opening of settings;
-    // nothing that changes, closes or makes a window.
+    // Read-only queries, the open operation, the report's files and the opening of settings and
+    // of a Tempo calendar; nothing that changes, closes or makes a window.
     for (const auto& p : c->permissions) {
         EXPECT_EQ(p.find("set_"), std::string::npos) << p;
         EXPECT_EQ(p.find("close"), std::string::npos) << p;
@@ -181,6 +181,7 @@ TEST(Configuration, CelleDeLExecutable) {
     EXPECT_TRUE(c->permissions.contains("plugin:opener|open_url"));
     EXPECT_TRUE(c->permissions.contains("plugin:rapport|joindre"));
     EXPECT_TRUE(c->permissions.contains("plugin:reglages|ouvrir"));
+    EXPECT_TRUE(c->permissions.contains("plugin:tempo|ouvrir"));
 }
 
 TEST(Configuration, UnTexteFautifEmpecheLeDemarrage) {
@@ -235,8 +236,9 @@ TEST(OperationsIntegrees, CeQuiNEstPasAccordeEstRefuse) {
     ContexteIntegre ctx;
     ctx.ouvreur = &ouvreur;
     ctx.permissions = {"plugin:opener|open_url"};
-    for (const char* nom : {"plugin:window|set_title", "plugin:window|title", "plugin:inconnu|x",
-                            "plugin:", "plugin:rapport|joindre", "plugin:reglages|ouvrir"}) {
+    for (const char* nom :
+         {"plugin:window|set_title", "plugin:window|title", "plugin:inconnu|x",
+          "plugin:", "plugin:rapport|joindre", "plugin:reglages|ouvrir", "plugin:tempo|ouvrir"}) {
         const Reponse r = executer_operation_integree(nom, Json::object(), ctx);
         EXPECT_FALSE(r.ok) << nom;
         EXPECT_EQ(r.texte, "Command " + std::string(nom) + " not allowed by ACL");
