@@ -232,6 +232,11 @@ export function accepterOuverture(display, pid, chemin) {
   return saisirDansDialogue(display, pid, 'Ouvrir des réglages', chemin)
 }
 
+// The dialog of "Ouvrir un calendrier Tempo…": RTE's calendar, or a spreadsheet's CSV.
+export function accepterOuvertureCalendrier(display, pid, chemin) {
+  return saisirDansDialogue(display, pid, 'Ouvrir un calendrier Tempo', chemin)
+}
+
 export function pdfsDans(dossier) {
   return readdirSync(dossier).filter((f) => f.endsWith('.pdf')).map((f) => join(dossier, f))
 }
