@@ -6,7 +6,7 @@ import vue from '@vitejs/plugin-vue'
 const MORCEAUX = [
   // Vue and the picker's own modules (the frame, the page's state, its texts, the bridge), named first:
   // a chunk below would otherwise take those it shares with the picker, which would then wait for it.
-  ['vue', /\/node_modules\//],
+  ['vue', /\/node_modules\/(@vue|vue)\//],
   ['recherche', /\/src\/([^/]+\.(js|vue|css)|recherche\/|pont\/)/],
   // Then the lower layers before those that use them, so each takes its own modules (a group takes the
   // modules it needs that no group above has taken).

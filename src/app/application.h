@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app_state.h"
+#include "calendrier_tempo.h"
 #include "configuration.h"
 #include "dossier_lancement.h"
 #include "fenetre.h"
@@ -35,6 +36,7 @@ struct OptionsApplication {
     Telechargements::Dialogue dialogue_enregistrement = Telechargements::dialogue_systeme;
     ChoixReglages choisir_reglages = choisir_reglages_systeme;
     ChoixRapports choisir_rapports = choisir_rapports_systeme;
+    ChoixCalendrier choisir_calendrier = choisir_calendrier_systeme;
 };
 
 class Application {

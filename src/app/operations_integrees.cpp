@@ -1,5 +1,6 @@
 #include "operations_integrees.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
@@ -166,12 +167,31 @@ Reponse ouvrir_rapports(const std::variant<Json, Octets>&, const ContexteIntegre
     return json(fichiers);
 }
 
+Reponse ouvrir_calendrier_tempo(const std::variant<Json, Octets>&, const ContexteIntegre& ctx) {
+    // As for settings: one dialog at a time.
+    static bool ouvert = false;
+    if (ouvert) return {false, "La fenêtre d'ouverture d'un calendrier est déjà affichée"};
+    ouvert = true;
+    const std::optional<QString> chemin = ctx.choisir_calendrier(ctx.fenetre);
+    ouvert = false;
+    if (!chemin) return json(nullptr);
+    auto lu = lire_fichier_calendrier(*chemin);
+    if (!lu) return {false, lu.error()};
+    Json fichier = Json::object();
+    fichier["nom"] = std::move(lu->nom);
+    fichier["octets"] =
+        QByteArray::fromRawData(lu->octets.data(), static_cast<qsizetype>(lu->octets.size()))
+            .toBase64()
+            .toStdString();
+    return json(fichier);
+}
+
 struct Entree {
     std::string_view nom;
     Operation operation;
 };
 
-constexpr std::array<Entree, 11> OPERATIONS = {{
+constexpr std::array<Entree, 12> OPERATIONS = {{
     {"plugin:app|name", nom_application},
     {"plugin:app|version", version_application},
     {"plugin:window|title", titre},
@@ -183,6 +203,7 @@ constexpr std::array<Entree, 11> OPERATIONS = {{
     {"plugin:rapport|joindre", joindre_au_rapport},
     {"plugin:reglages|ouvrir", ouvrir_reglages},
     {"plugin:rapports|ouvrir", ouvrir_rapports},
+    {"plugin:tempo|ouvrir", ouvrir_calendrier_tempo},
 }};
 
 const Entree* trouver(std::string_view nom) {
@@ -216,7 +237,8 @@ Reponse executer_operation_integree(std::string_view nom, const std::variant<Jso
     if ((entree->nom == "plugin:opener|open_url" && !ctx.ouvreur) ||
         (entree->nom == "plugin:rapport|joindre" && !ctx.impression) ||
         (entree->nom == "plugin:reglages|ouvrir" && !ctx.choisir_reglages) ||
-        (entree->nom == "plugin:rapports|ouvrir" && !ctx.choisir_rapports))
+        (entree->nom == "plugin:rapports|ouvrir" && !ctx.choisir_rapports) ||
+        (entree->nom == "plugin:tempo|ouvrir" && !ctx.choisir_calendrier))
         return {false, texte_non_autorise(nom)};
     return entree->operation(charge, ctx);
 }

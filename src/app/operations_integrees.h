@@ -1,7 +1,7 @@
 // The shell's own built-in operations, reachable from the page by names of the form
 // "plugin:…|…", and the permission check in front of them. The window holds read-only queries,
-// the link-opening operation, the report's files for the next PDF, the opening of settings and
-// of earlier reports; everything else in that namespace is refused.
+// the link-opening operation, the report's files for the next PDF, the opening of settings, of
+// earlier reports and of a Tempo calendar; everything else in that namespace is refused.
 //
 // For the page (window.invoke / invoke of bridge.js):
 //
@@ -23,6 +23,10 @@
 //   file could not be read: "Fichier trop volumineux (plus de 20 Mio)", "Ce PDF ne contient pas
 //   de rapport de cette application", "Fichier illisible : …"). A file that cannot be read never
 //   stops the others. Refused with a French text while its dialog is already open.
+// - "plugin:tempo|ouvrir", no argument → null when the dialog is cancelled, else {nom, octets}:
+//   the name of the Tempo calendar file the user picked and its bytes in base64 (at most 1 Mio),
+//   for the page to read. Refused with a French text ("Fichier trop volumineux (plus de 1 Mio)",
+//   "Fichier illisible : …").
 #pragma once
 
 #include <QWidget>
@@ -31,6 +35,7 @@
 #include <string_view>
 #include <variant>
 
+#include "calendrier_tempo.h"
 #include "impression.h"
 #include "liens.h"
 #include "rapports_precedents.h"
@@ -54,6 +59,7 @@ struct ContexteIntegre {
     Impression* impression = nullptr;
     ChoixReglages choisir_reglages;
     ChoixRapports choisir_rapports;
+    ChoixCalendrier choisir_calendrier;
 };
 
 // Runs a built-in operation if the window's capability grants it; otherwise the ACL refusal.

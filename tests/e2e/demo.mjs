@@ -1,15 +1,18 @@
 // The demo without a display: the main path walked by itself under Xvfb against the simulated
-// stations, with screenshots of the window, the printed month and year reports and a CSV export written
-// into a folder. It first prints a report of the station as it was in early November (an earlier state
-// of it, tests/e2e/demo-avant.json, before it forgot September and October), and adds that report to the
-// year it prints at the end.
+// stations, with screenshots of the window, the printed month and year reports, a CSV export and a
+// month printed under Tempo with the calendar opened from RTE's file, written into a folder. It first
+// prints a report of the station as it was in early November (an earlier state of it,
+// tests/e2e/demo-avant.json, before it forgot September and October), and adds that report to the year
+// it prints.
 //   node --experimental-websocket tests/e2e/demo.mjs APPLICATION FOLDER
-import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync } from 'node:fs'
+import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { execFileSync } from 'node:child_process'
+import { createRequire } from 'node:module'
 import {
-  RACINE, accepterImpression, accepterOuverture, accepterRapports, attendre, capturer, demarrerApplication, demarrerStations,
-  demarrerXvfb, dialogueImpression, dossierTemporaire, accepterEnregistrement, fenetres, pdfsDans, texteDuPdf,
+  RACINE, accepterImpression, accepterOuverture, accepterOuvertureCalendrier, accepterRapports, attendre, capturer,
+  demarrerApplication, demarrerStations, demarrerXvfb, dialogueImpression, dossierTemporaire, accepterEnregistrement,
+  fenetres, pdfsDans, texteDuPdf,
 } from './pilote.mjs'
 
 const [binaire, sortie] = process.argv.slice(2)
@@ -33,6 +36,24 @@ const rouvrirReglages = async (chemin) => {
   })()`)
   await accepterOuverture(xvfb.display, app.proc.pid, chemin)
   await app.cdp.attendre(`document.getElementById('champ-conducteur').value === 'Jeanne Martin'`, 'les réglages rouverts')
+}
+
+// The Tempo calendar of the 2025-2026 season as RTE's éCO2mix download gives it: a ZIP holding a
+// tab-separated text named .xls, in Latin-1, a header, a line a day, a closing line of legal text.
+function ecrireCalendrierTempo(chemin) {
+  const { zipSync } = createRequire(join(RACINE, 'ui/package.json'))('fflate')
+  const couleurs = {
+    '2025-11-24': 'BLANC', '2025-12-01': 'BLANC', '2025-12-02': 'ROUGE', '2026-01-04': 'BLANC', '2026-01-06': 'BLANC',
+    '2026-01-08': 'ROUGE', '2026-01-15': 'ROUGE', '2026-01-16': 'ROUGE', '2026-01-19': 'BLANC', '2026-01-21': 'ROUGE',
+  }
+  const lignes = ['Date\tType de jour TEMPO']
+  for (let jour = new Date(Date.UTC(2025, 8, 1)); jour <= new Date(Date.UTC(2026, 0, 31)); jour.setUTCDate(jour.getUTCDate() + 1)) {
+    const cle = jour.toISOString().slice(0, 10)
+    lignes.push(`${cle}\t${couleurs[cle] ?? 'BLEU'}`)
+  }
+  lignes.push("L'ensemble des informations disponibles sur éCO2mix sont fournies à titre informatif.\t", '')
+  const xls = Uint8Array.from(lignes.join('\n'), (c) => c.charCodeAt(0))
+  writeFileSync(chemin, zipSync({ 'eCO2mix_RTE_tempo_2025-2026.xls': xls }))
 }
 
 const xvfb = await demarrerXvfb()
@@ -125,7 +146,8 @@ try {
   etape('Enregistrer les réglages, puis les rouvrir')
   const reglages = join(sortie, 'reglages-rapport.json')
   rmSync(reglages, { force: true })
-  await page.evaluer(`document.getElementById('reglages-enregistrer').click()`)
+  // Clicked after the evaluation has answered: while Qt's dialog is open, the page answers nothing.
+  await page.evaluer(`setTimeout(() => document.getElementById('reglages-enregistrer').click(), 0)`)
   await accepterEnregistrement(xvfb.display, app.proc.pid, reglages, 'Enregistrer les réglages')
   await attendre(() => existsSync(reglages) && readFileSync(reglages).length > 0, 'le fichier de réglages', 30000)
   await rouvrirReglages(reglages)
@@ -186,17 +208,60 @@ try {
   etape('Exporter CSV (dialogue d\'enregistrement)')
   const csv = join(sortie, 'sessions-annee-2025.csv')
   rmSync(csv, { force: true })
-  await page.evaluer(`document.querySelector('.btn-csv').click()`)
+  await page.evaluer(`setTimeout(() => document.querySelector('.btn-csv').click(), 0)`)
   await accepterEnregistrement(xvfb.display, app.proc.pid, csv)
   await attendre(() => existsSync(csv) && readFileSync(csv).length > 0, 'le fichier CSV', 30000)
   await image()
   photo('9-csv-enregistre.png')
 
+  etape('Tarif Tempo au 1er janvier 2026, calendrier ouvert depuis le fichier de RTE, janvier imprimé')
+  const calendrier = join(sortie, 'eCO2mix_RTE_tempo_2025-2026.zip')
+  ecrireCalendrierTempo(calendrier)
+  await page.evaluer(`(async () => {
+    const saisir = (selecteur, texte) => {
+      const i = document.querySelector(selecteur)
+      i.value = texte
+      i.dispatchEvent(new Event('input', { bubbles: true }))
+      i.dispatchEvent(new Event('change', { bubbles: true }))
+    }
+    document.querySelector('.btn-reglages').click()
+    document.getElementById('tarif-ajouter').click()
+    await new Promise((r) => setTimeout(r, 100))
+    const id = [...document.querySelectorAll('[id^="tarif-"][id$="-depuis"]')].pop().id.replace(/-depuis$/, '')
+    saisir('#' + id + '-depuis', '1ᵉʳ janv. 2026')
+    saisir('#' + id + '-option', 'tempo')
+    await new Promise((r) => setTimeout(r, 100))
+    const prix = { bleuHp: '0,1612 €', bleuHc: '0,1325 €', blancHp: '0,1871 €', blancHc: '0,1499 €', rougeHp: '0,7060 €', rougeHc: '0,1575 €' }
+    for (const [cle, texte] of Object.entries(prix)) saisir('#' + id + '-prix-' + cle, texte)
+    saisir('#' + id + '-fournisseur', 'Fournisseur X — offre Tempo, facture du 12/02/2026')
+    window.__tempo = id
+    setTimeout(() => document.getElementById(id + '-calendrier').click(), 0)
+  })()`)
+  await accepterOuvertureCalendrier(xvfb.display, app.proc.pid, calendrier)
+  await page.attendre(`document.getElementById(window.__tempo + '-calendrier-message').textContent.includes('jours lus')`,
+    'le calendrier lu')
+  console.log(await page.evaluer(`document.getElementById(window.__tempo + '-calendrier-message').textContent.trim()`))
+  await page.evaluer(`document.getElementById(window.__tempo + '-calendrier').scrollIntoView({ block: 'center' })`)
+  await image()
+  photo('10-calendrier-tempo.png')
+  await page.evaluer(`document.querySelector('dialog[open]').close()`)
+  await page.evaluer(`[...document.querySelectorAll('.filter-pills button')].find((b) => b.textContent.trim() === 'janvier 2026').click()`)
+  await page.attendre(`[...document.querySelectorAll('.h-classes')].some((c) => c.textContent.includes('rouge'))`, 'les jours Tempo')
+  // The month printed first is this one: the print dialog offers the same file, kept in the folder as
+  // rapport.pdf already.
+  for (const f of pdfsDans(dossier)) rmSync(f)
+  await page.evaluer(`setTimeout(() => document.querySelector('.btn-export').click(), 0)`)
+  await accepterImpression(xvfb.display, app.proc.pid, TITRE)
+  const pdfTempo = await attendre(() => pdfsDans(dossier)[0], 'le PDF sous Tempo', 60000)
+  await attendre(() => { try { return texteDuPdf(pdfTempo).includes('CONSOMMATION') } catch { return false } }, 'le PDF écrit')
+  copyFileSync(pdfTempo, join(sortie, 'rapport-tempo.pdf'))
+  execFileSync('pdftoppm', ['-png', '-r', '80', pdfTempo, join(sortie, 'rapport-tempo-page')])
+
   etape('Quitter la session')
   await page.evaluer(`document.querySelector('.btn-logout').click()`)
   await page.attendre(`document.querySelector('.view-scan') !== null && document.getAnimations().length === 0`, 'le sélecteur')
   await image()
-  photo('10-retour.png')
+  photo('11-retour.png')
 } finally {
   await app?.arreter()
   await xvfb.arreter()

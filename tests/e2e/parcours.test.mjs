@@ -158,7 +158,8 @@ describe('the application against simulated stations', { timeout: 240000 }, () =
 
     // The same view exported through "Exporter CSV" and its save dialog: byte for byte the embedded one.
     const exporte = join(dossier, 'export-mars.csv')
-    await page.evaluer(`document.querySelector('.btn-csv').click()`)
+    // Clicked after the evaluation has answered: while Qt's dialog is open, the page answers nothing.
+    await page.evaluer(`setTimeout(() => document.querySelector('.btn-csv').click(), 0)`)
     await accepterEnregistrement(xvfb.display, app.proc.pid, exporte)
     await attendre(() => existsSync(exporte) && readFileSync(exporte).length > 0, 'le CSV exporté')
     assert.deepEqual(readFileSync(join(extraits, 'sessions.csv')), readFileSync(exporte))

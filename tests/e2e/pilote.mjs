@@ -237,6 +237,11 @@ export function accepterRapports(display, pid, chemin) {
   return saisirDansDialogue(display, pid, 'Ajouter des rapports précédents', chemin)
 }
 
+// The dialog of "Ouvrir un calendrier Tempo…": RTE's calendar, or a spreadsheet's CSV.
+export function accepterOuvertureCalendrier(display, pid, chemin) {
+  return saisirDansDialogue(display, pid, 'Ouvrir un calendrier Tempo', chemin)
+}
+
 export function pdfsDans(dossier) {
   return readdirSync(dossier).filter((f) => f.endsWith('.pdf')).map((f) => join(dossier, f))
 }

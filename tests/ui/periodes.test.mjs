@@ -224,7 +224,20 @@ describe('dated prices and the CSV export', () => {
     assert.ok(tout.includes('chiffrée au prix en vigueur le 1er jour du mois'))
   })
 
-  it('saves the shown sessions as CSV with a safe suggested name', async () => {
+  it('saves the shown sessions as CSV with a safe suggested name, once no tariff is refused', async () => {
+    // While the third tariff's date cannot be read, nothing is saved, and the panel's reason is said.
+    const telechargements = []
+    const noter = (t) => telechargements.push(t)
+    page.on('download', noter)
+    await page.click('.btn-csv')
+    assert.equal(await texte(page, '.action-refus'), "Tarif 3 : Date d'effet illisible : « bientôt ». Écrivez par exemple « 1 février 2025 ».")
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))))
+    assert.deepEqual(telechargements, [])
+    page.off('download', noter)
+    await ouvrirPanneau(page)
+    await page.click('button[aria-label="Retirer le tarif 3"]')
+    await fermerPanneau(page)
+    assert.equal(await texte(page, '.action-refus'), '')
     const [telechargement] = await Promise.all([page.waitForEvent('download'), page.click('.btn-csv')])
     assert.equal(telechargement.suggestedFilename(), 'sessions-Garage-2025.csv')
     const octets = readFileSync(await telechargement.path())

@@ -81,7 +81,7 @@ describe('the report settings panel', () => {
       await page.keyboard.press('Tab')
     }
     // A Base tariff for each price: "Ajouter un tarif" gives the new tariff's date the focus, then its
-    // option (Base, as given), its price, and the button again.
+    // option (Base, as given), its price, its supplier (left empty), and the button again.
     for (const [depuis, prix] of [
       ['1 février 2025', '0,2016'],
       ['10 mars 2025', '0.2516'],
@@ -96,6 +96,8 @@ describe('the report settings panel', () => {
         assert.equal((await actif(page)).id, `${id}-${suivant}`)
       }
       await page.keyboard.type(prix)
+      await page.keyboard.press('Tab')
+      assert.equal((await actif(page)).id, `${id}-fournisseur`)
       await page.keyboard.press('Tab')
     }
     assert.equal((await actif(page)).id, 'tarif-ajouter')
@@ -114,7 +116,7 @@ describe('the report settings panel', () => {
     assert.match((await actif(page)).classe, /btn-reglages/)
     assert.equal(
       await texte(page, '#reglages-resume'),
-      'Le rapport imprimé portera : Jeanne Martin · AB-123-CD · Société Durand · 12000 → 12850 km · 2 prix datés',
+      'Le rapport imprimé portera : Jeanne Martin · AB-123-CD · Société Durand · 12000 → 12850 km · 2 tarifs : Base',
     )
     await page.screenshot({ path: join(SORTIE, 'reglages-ferme.png') })
 

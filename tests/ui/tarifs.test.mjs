@@ -80,7 +80,7 @@ describe('dated tariffs and the split of the energy', () => {
     const erreurHp = await page.getAttribute(`#${id}-prix-hp`, 'aria-describedby')
     assert.equal(
       uneLigne(await page.locator(`#${erreurHp}`).textContent()),
-      'Prix HP illisible : « 0,27x ». Écrivez un nombre sans signe, par exemple 0,2516.',
+      'Prix HP illisible : « 0,27x », « x » non compris. Écrivez un nombre sans signe, par exemple 0,2516 ou 0,2516 €/kWh.',
     )
     assert.equal(await page.getAttribute(`#${id}-prix-hp`, 'aria-invalid'), 'true')
     await page.keyboard.press('Backspace')

@@ -83,6 +83,8 @@ class Banc {
     ChoixReglages choisir_reglages = [](QWidget*) { return std::optional<QString>(); };
     // What the open dialog of earlier reports answers; by default it is cancelled.
     ChoixRapports choisir_rapports = [](QWidget*) { return std::vector<QString>(); };
+    // What the open dialog of a Tempo calendar answers; by default it is cancelled.
+    ChoixCalendrier choisir_calendrier = [](QWidget*) { return std::optional<QString>(); };
 
   private:
     Banc();

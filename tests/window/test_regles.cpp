@@ -170,8 +170,8 @@ TEST(Configuration, CelleDeLExecutable) {
     EXPECT_EQ(c->fenetre.hauteur, 600);
     EXPECT_FALSE(c->fenetre.raccourcis_zoom);
     EXPECT_TRUE(c->fenetre.script);
-    // Read-only queries, the open operation, the report's files, the opening of settings and of
-    // earlier reports; nothing that changes, closes or makes a window.
+    // Read-only queries, the open operation, the report's files, the opening of settings, of
+    // earlier reports and of a Tempo calendar; nothing that changes, closes or makes a window.
     for (const auto& p : c->permissions) {
         EXPECT_EQ(p.find("set_"), std::string::npos) << p;
         EXPECT_EQ(p.find("close"), std::string::npos) << p;
@@ -182,6 +182,7 @@ TEST(Configuration, CelleDeLExecutable) {
     EXPECT_TRUE(c->permissions.contains("plugin:rapport|joindre"));
     EXPECT_TRUE(c->permissions.contains("plugin:reglages|ouvrir"));
     EXPECT_TRUE(c->permissions.contains("plugin:rapports|ouvrir"));
+    EXPECT_TRUE(c->permissions.contains("plugin:tempo|ouvrir"));
 }
 
 TEST(Configuration, UnTexteFautifEmpecheLeDemarrage) {
@@ -238,7 +239,7 @@ TEST(OperationsIntegrees, CeQuiNEstPasAccordeEstRefuse) {
     ctx.permissions = {"plugin:opener|open_url"};
     for (const char* nom : {"plugin:window|set_title", "plugin:window|title", "plugin:inconnu|x",
                             "plugin:", "plugin:rapport|joindre", "plugin:reglages|ouvrir",
-                            "plugin:rapports|ouvrir"}) {
+                            "plugin:rapports|ouvrir", "plugin:tempo|ouvrir"}) {
         const Reponse r = executer_operation_integree(nom, Json::object(), ctx);
         EXPECT_FALSE(r.ok) << nom;
         EXPECT_EQ(r.texte, "Command " + std::string(nom) + " not allowed by ACL");

@@ -57,8 +57,6 @@ export const TEXTES = Object.freeze({
   groupeIdentite: 'Conducteur, véhicule et destinataire',
   groupeKilometrage: 'Kilométrage du véhicule',
   resumePrix: (prix) => `${prix} €/kWh`,
-  resumePrixDate: (prix) => `${prix} €/kWh (prix daté)`,
-  resumePrixDates: (n) => `${n} ${n > 1 ? 'prix datés' : 'prix daté'}`,
   kmDebut: 'Kilométrage début',
   kmFin: 'Kilométrage fin',
   km: (n) => `${n} km`,
@@ -173,20 +171,13 @@ export const TEXTES = Object.freeze({
   }),
   nomsCouleurs: Object.freeze({ bleu: 'bleu', blanc: 'blanc', rouge: 'rouge' }),
   separateurCouleurs: ', ',
-  jourIllisible: 'date illisible (écrivez par exemple 14/01/2026 ou 14 janvier 2026)',
   jourSemaineFaux: (nom) => `ce jour-là est un ${nom}`,
   jourDeListeIllisible: (liste, texte, raison) => `${liste} : « ${texte} » : ${raison}.`,
   joursBlancs: 'Jours blancs',
   joursRouges: 'Jours rouges',
-  plageIllisible: (n, texte) =>
-    `Plage ${n} illisible : « ${texte} ». Écrivez par exemple « 22:00-06:00 » ou « 11:30-16:45 du 1 avril au 31 octobre ».`,
   plageHeures: (debut, fin) => `${debut}–${fin}`,
   plageSaison: (heures, du, au) => `${heures} du ${du} au ${au}`,
-  tarifDateIllisible: (texte) =>
-    `Date d'effet illisible : « ${texte} ». Écrivez par exemple « 1 février 2025 ».`,
   tarifPrixManquant: (nom) => `Prix ${nom} manquant.`,
-  tarifPrixIllisible: (nom, texte) =>
-    `Prix ${nom} illisible : « ${texte} ». Écrivez un nombre sans signe, par exemple 0,2516.`,
   tarifOptionInconnue: 'Option tarifaire inconnue : choisissez Base, Heures creuses ou Tempo.',
   tarifSansPlage: "Indiquez au moins une plage d'heures creuses, par exemple « 22:00-06:00 ».",
   tarifJourDeuxCouleurs: (jour) =>
@@ -358,4 +349,91 @@ export const TEXTES = Object.freeze({
   csvSource: 'Source',
   csvSourceBorne: 'borne',
   csvSourceRapport: (jour, fichier) => `rapport du ${jour} (${fichier})`,
+  // Tariffs as bills and RTE write them: prices with their unit, off-peak hours and days as pasted, the
+  // Tempo calendar opened from a file, the bounds of the list, the supplier, the settings file refused
+  // whole, and no paper or CSV while a setting of the panel is refused.
+  tarifPrixNonLu: (nom, texte, partie) =>
+    `Prix ${nom} illisible : « ${texte} »${partie === texte ? '' : `, « ${partie} » non compris`}. Écrivez un nombre sans signe, par exemple 0,2516 ou 0,2516 €/kWh.`,
+  tarifPrixNul: (nom, texte) =>
+    `Prix ${nom} nul : « ${texte} ». Un tarif a un prix au-dessus de 0.`,
+  tarifDateManquante: "Date d'effet manquante. Écrivez par exemple « 1 février 2025 ».",
+  tarifDateIllisible: (texte) =>
+    `Date d'effet illisible : « ${texte} ». Écrivez par exemple « 1 février 2025 ».`,
+  tarifDateNonLue: (texte, raison) =>
+    `Date d'effet illisible : « ${texte} » : ${raison}. Écrivez par exemple « 1 février 2025 ».`,
+  jourManquant: 'date manquante',
+  jourNonCompris: (partie) => `« ${partie} » non compris`,
+  exempleJour: ' (écrivez par exemple 14/01/2026 ou 14 janvier 2026)',
+  moisInconnu: (mot) => `mois « ${mot} » inconnu`,
+  moisManquant: 'mois manquant',
+  anneeManquante: 'année manquante',
+  jourHorsCalendrier: (texte) => `« ${texte} » n'est pas un jour du calendrier`,
+  jourInexistant: "ce jour n'existe pas au calendrier",
+  jourPasUneDate: "ce n'est pas une date",
+  anneeHorsPlage: (annee) => `l'année ${annee} n'est pas entre 2000 et 2099`,
+  plageNonLue: (n, texte, raison) =>
+    `Plage ${n} illisible : « ${texte} » : ${raison}. Écrivez par exemple « 22:00-06:00 », « HC (1H30-8H00;12H30-14H00) » ou « 11:30-16:45 du 1 avril au 31 octobre ».`,
+  plagePartieNonComprise: (partie) => `« ${partie} » non compris`,
+  plagePasUnePlage: "ce n'est pas une plage d'heures",
+  plagePasUneHeure: (texte) => `« ${texte} » n'est pas une heure`,
+  plageSansFin: "l'heure de fin manque",
+  plageDebutMinuit: 'une plage ne commence pas à 24:00',
+  plageVide: "elle finit à l'heure où elle commence",
+  plageJourDeLAnnee: (texte, raison) => `« ${texte} » : ${raison}`,
+  plagesTropNombreuses: (n, max) =>
+    `${n} plages d'heures creuses : un tarif en compte au plus ${max}.`,
+  joursTropNombreux: (n, max) =>
+    `${n} jours blancs ou rouges : un tarif en compte au plus ${max.toLocaleString('fr-FR')}.`,
+  tarifsTropNombreux: (max) => `la liste compte au plus ${max} tarifs : retirez-en un.`,
+  // The supplier and offer of a tariff, as the bill names them.
+  tarifFournisseurLibelle: 'Fournisseur et offre (facultatif)',
+  tarifFournisseurExemple: 'Fournisseur X — offre Heures creuses, facture du 12/01/2026',
+  tarifFournisseur: (texte) => `Fournisseur et offre : ${texte}`,
+  fournisseurTropLong: (max) => `Fournisseur et offre : ${max} caractères au plus.`,
+  // The dashboard's line on the tariffs, as the panel names them.
+  resumeTarifs: (n, noms) => `${n} ${n > 1 ? 'tarifs' : 'tarif'} : ${noms.join(', ')}`,
+  resumeTarifBase: (prix) => `Base ${prix} €/kWh`,
+  // Outputs refused while a setting of the panel is refused.
+  autresErreursReglages: (n) =>
+    ` (et ${n} ${n > 1 ? 'autres erreurs' : 'autre erreur'} dans « Réglages du rapport »)`,
+  // The Tempo calendar from a file: RTE's download (a ZIP holding its .xls text), that text, or a CSV.
+  ouvrirCalendrier: 'Ouvrir un calendrier Tempo…',
+  ouvrirCalendrierTarif: (n) => `Ouvrir un calendrier Tempo… (tarif ${n})`,
+  calendrierLu: (n, du, au, blancs, rouges) =>
+    `${n} ${n > 1 ? 'jours lus' : 'jour lu'} du ${du} au ${au} : ${blancs} ${blancs > 1 ? 'blancs' : 'blanc'}, ${rouges} ${rouges > 1 ? 'rouges' : 'rouge'}.`,
+  calendrierRefuse: (nom, raison) => `Calendrier Tempo « ${nom} » refusé : ${raison}`,
+  calendrierTropGrand:
+    'le fichier dépasse 1 Mio, alors qu’un calendrier Tempo ne fait que quelques kilo-octets.',
+  calendrierArchiveIllisible: "l'archive ZIP est illisible ou endommagée.",
+  calendrierArchiveVide: "l'archive ne contient aucun calendrier (un fichier .xls, .csv ou .txt).",
+  calendrierArchivePlusieurs: (n) =>
+    `l'archive contient ${n} fichiers .xls, .csv ou .txt ; ouvrez celui de la saison voulue.`,
+  calendrierClasseur:
+    "c'est un classeur Excel : enregistrez-le d'abord au format CSV (date;couleur), ou ouvrez le fichier téléchargé sur le site de RTE.",
+  calendrierSansJour:
+    'aucun jour lisible : une ligne par jour est attendue, une date (2025-01-14 ou 14/01/2025) et sa couleur (BLEU, BLANC ou ROUGE).',
+  calendrierLigneIllisible: (n) => `ligne ${n} : ni un jour ni l'en-tête du calendrier.`,
+  calendrierDateIllisible: (n, texte) =>
+    `ligne ${n} : « ${texte} » n'est pas une date du calendrier entre 2000 et 2099 (2025-01-14 ou 14/01/2025).`,
+  calendrierCouleurManquante: (n) => `ligne ${n} : la couleur du jour manque.`,
+  calendrierChampEnTrop: (n, texte) => `ligne ${n} : « ${texte} » en trop après la couleur.`,
+  calendrierCouleurInconnue: (n, texte) =>
+    `ligne ${n} : couleur « ${texte} » inconnue (BLEU, BLANC ou ROUGE).`,
+  calendrierJourDeuxCouleurs: (jour, n) =>
+    `le ${jour} est donné deux fois avec deux couleurs (ligne ${n}).`,
+  // The settings file refused whole.
+  reglagesIllisibles: "le fichier n'a pas pu être lu.",
+  reglagesCleDouble: (chemin, cle) => `${chemin} : clé « ${cle} » écrite deux fois.`,
+  reglagesAnnee: (chemin, jour) =>
+    `${chemin} : « ${jour} » n'est pas entre 2000 et 2099, les seules années que lit le panneau.`,
+  reglagesPrixNul: (chemin) =>
+    `${chemin} : un prix de 0 n'est pas un prix ; un tarif coûte plus de 0.`,
+  reglagesTropDeTarifs: (n, max) => `tarifs : ${n} tarifs, au plus ${max} sont lus.`,
+  reglagesTropDePlages: (chemin, n, max) =>
+    `${chemin} : ${n} plages d'heures creuses, au plus ${max} sont lues.`,
+  reglagesTropDeJours: (chemin, n, max) =>
+    `${chemin} : ${n} jours blancs ou rouges, au plus ${max.toLocaleString('fr-FR')} sont lus.`,
+  cheminFournisseur: (tarif) => `${tarif}, fournisseur`,
+  reglagesFournisseurLigne: (chemin) => `${chemin} : une seule ligne de texte est attendue.`,
+  reglagesFournisseurLong: (chemin, max) => `${chemin} : ${max} caractères au plus.`,
 })

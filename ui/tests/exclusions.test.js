@@ -191,7 +191,7 @@ describe('what keeps the report from being made', () => {
     [['2025-02-01', ''], ['', ''], INCOMPLETE, INCOMPLETE],
     [['', '2025-02-01'], ['', ''], INCOMPLETE, INCOMPLETE],
     [['2025-02-10', '2025-02-01'], ['', ''], INVERSEE, INVERSEE],
-    [['2025-02-01', '2025-02-28'], ['12850', '12000'], KM, ''],
+    [['2025-02-01', '2025-02-28'], ['12850', '12000'], KM, KM],
     [['2025-02-01', '2025-02-28'], ['12000', '12850'], '', ''],
   ])(
     'the period %j with the odometer %j: print %j, CSV %j',
@@ -209,6 +209,45 @@ describe('what keeps the report from being made', () => {
       if (!csv) expect(fichiers[0].nom).toBe('sessions-Garage-2025-02-01_2025-02-28.csv')
     },
   )
+
+  const tarif = (id, depuis, option, prix, plages = '') => ({
+    id,
+    depuis,
+    option,
+    prix,
+    plages,
+    blancs: '',
+    rouges: '',
+    fournisseur: '',
+  })
+  const BASE = tarif(1, '1 janvier 2025', 'base', { base: '0,20' })
+  const HC = (hp, plages = '22:00-06:00') =>
+    tarif(2, '1 février 2025', 'heures-creuses', { hp, hc: '0.2068' }, plages)
+  // prettier-ignore
+  it.each([
+    // the panel's tariffs and power → print and CSV refused with ('' : made)
+    [[BASE, HC('0,27 € HT')], '7.4', 'Tarif 2 : Prix HP illisible : « 0,27 € HT », « HT » non compris. Écrivez un nombre sans signe, par exemple 0,2516 ou 0,2516 €/kWh.'],
+    [[BASE, HC('')], '7.4', 'Tarif 2 : Prix HP manquant.'],
+    [[BASE, HC('0,27', '22:00-25:00')], '7.4', "Tarif 2 : Plage 1 illisible : « 22:00-25:00 » : « 25:00 » n'est pas une heure. Écrivez par exemple « 22:00-06:00 », « HC (1H30-8H00;12H30-14H00) » ou « 11:30-16:45 du 1 avril au 31 octobre »."],
+    [[BASE, { ...HC('0,27'), depuis: '1 janvier 2025' }], '7.4', 'Tarif 2 : un autre tarif commence déjà le 1 janvier 2025.'],
+    [[BASE, HC('0')], '7,4 kW', 'Tarif 2 : Prix HP nul : « 0 ». Un tarif a un prix au-dessus de 0. (et 1 autre erreur dans « Réglages du rapport »)'],
+    [[BASE, HC('0,27 €')], '0', 'Puissance illisible : « 0 ». Écrivez une puissance en kW au-dessus de 0, par exemple 7,4.'],
+    [[BASE, HC('0,27 €')], '7.4', ''],
+  ])('the tariffs %j at %j kW: print and CSV refused with %j', async (tarifs, puissance, raison) => {
+    Object.assign(etat, FEVRIER)
+    Object.assign(etat.reglages, { tarifsSaisis: tarifs, puissanceTexte: puissance })
+    await nextTick()
+    try {
+      await imprimerRapport()
+      expect([window.print.mock.calls.length, jointures.length, refus.value]).toEqual(
+        raison ? [0, 0, raison] : [1, 1, ''],
+      )
+      exporterCsv()
+      expect([fichiers.length, refus.value]).toEqual([raison ? 0 : 1, raison])
+    } finally {
+      etat.reglages.puissanceTexte = '7.4'
+    }
+  })
 
   it('takes the reason away once the period is another', async () => {
     Object.assign(etat, { modeFiltre: 'periode', periodeDu: '2025-02-01', periodeAu: '' })

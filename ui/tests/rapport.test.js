@@ -231,7 +231,7 @@ describe('the odometer', () => {
 
 describe('the settings line of the dashboard', () => {
   const vide = { conducteur: '', vehicule: '', destinataire: '', kmDebut: '', kmFin: '' }
-  const dates = [{ prixTexte: '0.2016' }, { prixTexte: '0.2516' }]
+  const dates = ['Base 0.2016 €/kWh', 'Heures creuses', 'Tempo', 'Heures creuses']
   it.each([
     [{}, '', [], 'Aucun réglage'],
     [
@@ -248,14 +248,15 @@ describe('the settings line of the dashboard', () => {
     ],
     [{ kmFin: '12850' }, '', [], '12850 km'],
     [{ kmDebut: '2', kmFin: '1' }, '', [], '⚠️ kilométrage à corriger'],
-    // The dated list is what costs the sessions, not the single price.
+    // The dated list is what costs the sessions, not the single price; its tariffs are named.
     [
       { conducteur: 'Jeanne Martin' },
       '0.25',
-      dates.slice(1),
-      'Jeanne Martin · 0.2516 €/kWh (prix daté)',
+      dates.slice(0, 1),
+      'Jeanne Martin · 1 tarif : Base 0.2016 €/kWh',
     ],
-    [{}, '0.25', dates, '2 prix datés'],
+    [{}, '0.25', dates.slice(1, 2), '1 tarif : Heures creuses'],
+    [{}, '0.25', dates.slice(1), '3 tarifs : Heures creuses, Tempo'],
   ])('%j with the price %j and the dated prices %j', (champs, prix, tarifs, attendu) => {
     expect(resumeReglages({ ...vide, ...champs }, prix, tarifs)).toBe(attendu)
   })

@@ -54,6 +54,24 @@ describe('writing and reading back', () => {
     })
   })
 
+  it("keeps a tariff's supplier and offer, and writes none for a tariff without one", () => {
+    const fournisseur = 'Fournisseur X — offre Heures creuses, facture du 12/01/2026'
+    const avec = { ...REGLAGES, tarifs: [{ ...tarifs[0], fournisseur }, ...tarifs.slice(1)] }
+    const fichier = JSON.parse(texteFichierReglages(avec))
+    expect(fichier.reglages.tarifs.map((t) => t.fournisseur)).toEqual([
+      fournisseur,
+      undefined,
+      undefined,
+    ])
+    expect(lireFichierReglages(texteFichierReglages(avec))).toEqual({ reglages: avec })
+    // Blanks around are dropped, as the panel does; an empty one is none.
+    const blancs = fichierAvec((f, r) => {
+      r.tarifs[0].fournisseur = `  ${fournisseur} `
+      r.tarifs[1].fournisseur = ''
+    })
+    expect(lireFichierReglages(blancs)).toEqual({ reglages: avec })
+  })
+
   it('writes prices, ranges and days as exact texts', () => {
     const o = objetReglages(REGLAGES)
     expect(o.tarifs[1]).toEqual({
@@ -163,6 +181,35 @@ describe('a file that is not one', () => {
     ['an unknown split', fichierAvec((f, r) => (r.repartition.mode = 'nuit')), R('répartition : « nuit » inconnue (pleine-puissance, programmee ou repartie).')],
     ['a power of zero', fichierAvec((f, r) => (r.repartition.puissance = '0.0')), R('répartition : puissance « 0.0 » illisible ; écrivez un décimal au-dessus de 0 avec un point, par exemple "7.4".')],
     ['a power as a number', fichierAvec((f, r) => (r.repartition.puissance = 7.4)), R('répartition : puissance « 7.4 » illisible ; écrivez un décimal au-dessus de 0 avec un point, par exemple "7.4".')],
+    // A value of the wrong kind anywhere: refused, never thrown.
+    ['an option as an object', fichierAvec((f, r) => (r.tarifs[0].option = { toString: 1 })), R('tarif 1 : option « {"toString":1} » inconnue (base, heures-creuses ou tempo).')],
+    ['a price as an object', fichierAvec((f, r) => (r.tarifs[0].prix.base = { toString: 1 })), R('tarif 1, prix Base : « {"toString":1} » n\'est pas un prix ; écrivez un décimal sans signe avec un point, par exemple "0.2516".')],
+    ['a date as an object', fichierAvec((f, r) => (r.tarifs[0].depuis = { valueOf: 1 })), R('tarif 1 : « {"valueOf":1} » n\'est pas une date AAAA-MM-JJ du calendrier.')],
+    ['a Tempo day as a list', fichierAvec((f, r) => r.tarifs[2].blancs.push(['2026-01-15'])), R('tarif 3, jours blancs : « ["2026-01-15"] » n\'est pas une date AAAA-MM-JJ du calendrier.')],
+    ['a split as an object', fichierAvec((f, r) => (r.repartition.mode = { toString: 1 })), R('répartition : « {"toString":1} » inconnue (pleine-puissance, programmee ou repartie).')],
+    ['a power as an object', fichierAvec((f, r) => (r.repartition.puissance = { toString: 1 })), R('répartition : puissance « {"toString":1} » illisible ; écrivez un décimal au-dessus de 0 avec un point, par exemple "7.4".')],
+    ['a long text where a date is', fichierAvec((f, r) => (r.tarifs[0].depuis = 'x'.repeat(100))), R(`tarif 1 : « ${'x'.repeat(60)}… » n'est pas une date AAAA-MM-JJ du calendrier.`)],
+    // A key written twice: JSON.parse would keep the last one without a word.
+    ['a key twice at the top', texteFichierReglages(REGLAGES).replace('"version": 1,', '"version": 1, "version": 1,'), R('fichier : clé « version » écrite deux fois.')],
+    ['a setting twice', texteFichierReglages(REGLAGES).replace('"conducteur": "Jeanne Martin",', '"conducteur": "Jeanne Martin", "conducteur": "Jean",'), R('réglages : clé « conducteur » écrite deux fois.')],
+    ['an option twice', texteFichierReglages(REGLAGES).replace('"option": "base",', '"option": "tempo", "option": "base",'), R('tarif 1 : clé « option » écrite deux fois.')],
+    ['a price twice', texteFichierReglages(REGLAGES).replace('"hc": "0.2068"', '"hc": "0.2068", "hc": "0.10"'), R('tarif 2, prix : clé « hc » écrite deux fois.')],
+    ['a range\'s end twice', texteFichierReglages(REGLAGES).replace('"fin": "06:30"', '"fin": "06:30", "fin": "07:30"'), R('tarif 2, plage 1 : clé « fin » écrite deux fois.')],
+    ['a power twice', texteFichierReglages(REGLAGES).replace('"puissance": "11.0"', '"puissance": "11.0", "\\u0070uissance": "7.4"'), R('répartition : clé « puissance » écrite deux fois.')],
+    // Days the panel could not read back, and prices of 0.
+    ['a year 0999', fichierAvec((f, r) => (r.tarifs[0].depuis = '0999-02-01')), R("tarif 1 : « 0999-02-01 » n'est pas entre 2000 et 2099, les seules années que lit le panneau.")],
+    ['a year 1999', fichierAvec((f, r) => (r.tarifs[0].depuis = '1999-12-31')), R("tarif 1 : « 1999-12-31 » n'est pas entre 2000 et 2099, les seules années que lit le panneau.")],
+    ['a Tempo day in 2100', fichierAvec((f, r) => r.tarifs[2].rouges.push('2100-01-01')), R("tarif 3, jours rouges : « 2100-01-01 » n'est pas entre 2000 et 2099, les seules années que lit le panneau.")],
+    ['a price of 0', fichierAvec((f, r) => (r.tarifs[0].prix.base = '0')), R("tarif 1, prix Base : un prix de 0 n'est pas un prix ; un tarif coûte plus de 0.")],
+    ['a price of 0.0000', fichierAvec((f, r) => (r.tarifs[2].prix.bleuHc = '0.0000')), R("tarif 3, prix Bleu HC : un prix de 0 n'est pas un prix ; un tarif coûte plus de 0.")],
+    // Bounds.
+    ['101 tariffs', fichierAvec((f, r) => (r.tarifs = Array.from({ length: 101 }, () => r.tarifs[0]))), R('tarifs : 101 tarifs, au plus 100 sont lus.')],
+    ['13 ranges', fichierAvec((f, r) => (r.tarifs[1].plages = Array.from({ length: 13 }, () => r.tarifs[1].plages[0]))), R("tarif 2 : 13 plages d'heures creuses, au plus 12 sont lues.")],
+    ['4,001 white and red days', fichierAvec((f, r) => (r.tarifs[2].blancs = Array.from({ length: 4000 }, () => '2026-01-12'))), R('tarif 3 : 4001 jours blancs ou rouges, au plus 4\u202f000 sont lus.')],
+    // The supplier and offer.
+    ['a supplier as a number', fichierAvec((f, r) => (r.tarifs[0].fournisseur = 42)), R('tarif 1, fournisseur : un texte est attendu.')],
+    ['a supplier on two lines', fichierAvec((f, r) => (r.tarifs[0].fournisseur = 'EDF\nfacture')), R('tarif 1, fournisseur : une seule ligne de texte est attendue.')],
+    ['a supplier past 200 characters', fichierAvec((f, r) => (r.tarifs[0].fournisseur = 'x'.repeat(201))), R('tarif 1, fournisseur : 200 caractères au plus.')],
   ])('refuses %s', (_, contenu, erreur) => {
     // Nothing but the reason: no settings, whole or in part, come back.
     expect(lireFichierReglages(contenu)).toEqual({ erreur })

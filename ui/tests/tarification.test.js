@@ -23,6 +23,9 @@ const saisieHc = (plages) => ({
 
 const minute = (texte) => minuteAbsolue(champs(texte))
 
+const EXEMPLE_PLAGE =
+  'Écrivez par exemple « 22:00-06:00 », « HC (1H30-8H00;12H30-14H00) » ou « 11:30-16:45 du 1 avril au 31 octobre ».'
+
 /** The stretches of [debut, fin) as "HH:MM–HH:MM cle [jour]" texts. */
 function decoupe(tarif, debut, fin) {
   const hm = (m) => {
@@ -117,15 +120,15 @@ describe('a typed tariff', () => {
       'a date and a price that cannot be read',
       { depuis: '31 avril 2025', option: 'base', prix: { base: '0,2O16' } },
       [
-        "Date d'effet illisible : « 31 avril 2025 ». Écrivez par exemple « 1 février 2025 ».",
-        'Prix Base illisible : « 0,2O16 ». Écrivez un nombre sans signe, par exemple 0,2516.',
+        "Date d'effet illisible : « 31 avril 2025 » : ce jour n'existe pas au calendrier. Écrivez par exemple « 1 février 2025 ».",
+        'Prix Base illisible : « 0,2O16 », « O16 » non compris. Écrivez un nombre sans signe, par exemple 0,2516 ou 0,2516 €/kWh.',
       ],
     ],
     [
       'a missing price and a signed one',
       { ...saisieHc('22:00-06:00'), prix: { hp: '-0.27' } },
       [
-        'Prix HP illisible : « -0.27 ». Écrivez un nombre sans signe, par exemple 0,2516.',
+        'Prix HP illisible : « -0.27 ». Écrivez un nombre sans signe, par exemple 0,2516 ou 0,2516 €/kWh.',
         'Prix HC manquant.',
       ],
     ],
@@ -137,9 +140,7 @@ describe('a typed tariff', () => {
     [
       'a range that cannot be read',
       saisieHc('22:00-06:00\n22:00-25:00'),
-      [
-        'Plage 2 illisible : « 22:00-25:00 ». Écrivez par exemple « 22:00-06:00 » ou « 11:30-16:45 du 1 avril au 31 octobre ».',
-      ],
+      [`Plage 2 illisible : « 22:00-25:00 » : « 25:00 » n'est pas une heure. ${EXEMPLE_PLAGE}`],
     ],
     [
       'a day both white and red, and a day that cannot be read',
@@ -151,8 +152,8 @@ describe('a typed tariff', () => {
         rouges: '14 janvier 2026; 16 janvler 2026',
       },
       [
-        'Prix Rouge HC illisible : « 1e-1 ». Écrivez un nombre sans signe, par exemple 0,2516.',
-        'Jours rouges : « 16 janvler 2026 » : date illisible (écrivez par exemple 14/01/2026 ou 14 janvier 2026).',
+        'Prix Rouge HC illisible : « 1e-1 », « e-1 » non compris. Écrivez un nombre sans signe, par exemple 0,2516 ou 0,2516 €/kWh.',
+        'Jours rouges : « 16 janvler 2026 » : mois « janvler » inconnu.',
         'Le 14 janvier 2026 est à la fois dans les jours blancs et dans les jours rouges.',
       ],
     ],

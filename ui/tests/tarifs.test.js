@@ -6,6 +6,7 @@ import {
   aUnPrix,
   coutDesSessions,
   coutsParSession,
+  lecturePrix,
   lirePrix,
   prixDeSession,
   tarifEnVigueur,
@@ -18,38 +19,63 @@ const MAINTENANT = new Date(Date.UTC(2026, 0, 31, 12, 0, 0))
 const entree = (index, debut, fin, energie) => ({ index, debut, fin, energie })
 
 describe('the price field', () => {
+  // Every form a price is written in by hand, on a bill or a supplier's site, and the refused ones
+  // beside them with the part that could not be read.
+  // prettier-ignore
   it.each([
-    // typed, read exactly as, a price above 0, written back
-    ['0.25', '0.25', true, '0.25'],
-    [' 0.25 ', '0.25', true, '0.25'],
+    // typed, read exactly as, a price above 0, written back, the part not read
+    ['0.25', '0.25', true, '0.25', null],
+    [' 0.25 ', '0.25', true, '0.25', null],
     // A French user's decimal comma reads as the dot does, whatever the desktop's language.
-    ['0,25', '0.25', true, '0.25'],
-    ['0,3', '0.3', true, '0.3'],
-    [',5', '0.5', true, '0.5'],
-    ['1,', '1', true, '1'],
-    ['0.2500', '0.2500', true, '0.25'],
-    ['0.2516', '0.2516', true, '0.2516'],
-    ['0', '0', false, '0'],
-    ['0.00', '0.00', false, '0'],
-    ['', null, false, null],
-    ['abc', null, false, null],
-    ['0.2.1', null, false, null],
-    ['0,2,1', null, false, null],
-    [',', null, false, null],
-    ['-1', null, false, null],
-    ['+1', null, false, null],
+    ['0,25', '0.25', true, '0.25', null],
+    ['0,3', '0.3', true, '0.3', null],
+    [',5', '0.5', true, '0.5', null],
+    ['1,', '1', true, '1', null],
+    ['0.2500', '0.2500', true, '0.25', null],
+    ['0.2516', '0.2516', true, '0.2516', null],
+    ['0', '0', false, '0', null],
+    ['0.00', '0.00', false, '0', null],
+    // With its unit, as bills and suppliers write it.
+    ['0,27 €', '0.27', true, '0.27', null],
+    ['0,2700 €/kWh', '0.2700', true, '0.27', null],
+    ['0,27 € TTC', '0.27', true, '0.27', null],
+    ['0.27€', '0.27', true, '0.27', null],
+    ['0,2700 €/kWh TTC', '0.2700', true, '0.27', null],
+    ['0,27 € / kWh', '0.27', true, '0.27', null],
+    ['0,27\u202f€', '0.27', true, '0.27', null],
+    ['0,27 €/KWH ttc', '0.27', true, '0.27', null],
+    // Refused.
+    ['', null, false, null, null],
+    ['abc', null, false, null, 'abc'],
+    ['0.2.1', null, false, null, '.1'],
+    ['0,2,1', null, false, null, ',1'],
+    ['0,2O16', null, false, null, 'O16'],
+    [',', null, false, null, ','],
+    ['-1', null, false, null, '-1'],
+    ['+1', null, false, null, '+1'],
     // No exponent: "1e400" would be an endless price.
-    ['1e400', null, false, null],
-    ['1e-1', null, false, null],
-    ['1E2', null, false, null],
-    ['Infinity', null, false, null],
-    ['0x10', null, false, null],
-    ['1 000', null, false, null],
-  ])('%j reads as %j (a price: %s)', (texte, lu, valable, ecrit) => {
+    ['1e400', null, false, null, 'e400'],
+    ['1e-1', null, false, null, 'e-1'],
+    ['1E2', null, false, null, 'E2'],
+    ['Infinity', null, false, null, 'Infinity'],
+    ['0x10', null, false, null, 'x10'],
+    ['1 000', null, false, null, '000'],
+    // A unit other than the bill's, or the price before tax: not what the session cost.
+    ['0,27 € HT', null, false, null, 'HT'],
+    ['0,27 EUR', null, false, null, 'EUR'],
+    ['0,27 euros', null, false, null, 'euros'],
+    ['0,27 TTC', null, false, null, 'TTC'],
+    ['€ 0,27', null, false, null, '€ 0,27'],
+    ['0,27 €/MWh', null, false, null, '/MWh'],
+    ['0,27 c€', null, false, null, 'c€'],
+    ['27 cts', null, false, null, 'cts'],
+    ['0,27 € TTC TTC', null, false, null, 'TTC'],
+  ])('%j reads as %j (a price: %s)', (texte, lu, valable, ecrit, nonLu) => {
     const prix = lirePrix(texte)
     expect(prix && texteArrondi(prix, prix.e)).toBe(lu)
     expect(aUnPrix(prix)).toBe(valable)
     expect(prix && textePrix(prix)).toBe(ecrit)
+    expect(lecturePrix(texte).nonLu ?? null).toBe(nonLu)
   })
 
   it('costs the same for "0,3" as for "0.3", not ten times more', () => {

@@ -112,7 +112,9 @@ export function lignesDestinataire(reglages) {
 
 /**
  * The dashboard's one line on what the paper will carry: "Jeanne Martin · AB-123-CD · 0.2516 €/kWh", or
- * "Aucun réglage". `prix` is the single price's text ('' for none), `tarifs` the dated prices read.
+ * "Aucun réglage". `prix` is the single price's text ('' for none), `tarifs` the names of the dated
+ * tariffs read, one a tariff as the panel names them ("Heures creuses", "Base 0.2016 €/kWh"), each
+ * name said once.
  */
 export function resumeReglages(reglages, prix, tarifs) {
   const km = lireKilometrage(reglages)
@@ -121,9 +123,7 @@ export function resumeReglages(reglages, prix, tarifs) {
     .filter((t) => t !== '')
   if (km.erreur) morceaux.push(TEXTES.kmACorriger)
   else if (km.debut !== null || km.fin !== null) morceaux.push(TEXTES.kmResume(km.debut, km.fin))
-  if (tarifs.length === 1 && tarifs[0].prixTexte)
-    morceaux.push(TEXTES.resumePrixDate(tarifs[0].prixTexte))
-  else if (tarifs.length > 0) morceaux.push(TEXTES.resumePrixDates(tarifs.length))
+  if (tarifs.length > 0) morceaux.push(TEXTES.resumeTarifs(tarifs.length, [...new Set(tarifs)]))
   else if (prix) morceaux.push(TEXTES.resumePrix(prix))
   return morceaux.length > 0 ? morceaux.join(TEXTES.separateurInfos) : TEXTES.aucunReglage
 }

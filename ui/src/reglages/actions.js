@@ -1,5 +1,5 @@
-// What the settings panel's file buttons do: save the report's settings to a file the user names, and
-// open settings from a file or a report PDF.
+// What the settings panel's file buttons do: save the report's settings to a file the user names, open
+// settings from a file or a report PDF, and open a Tempo calendar into a Tempo tariff.
 
 import { invoke, texteErreur } from '../pont/bridge.js'
 import { etat } from '../etat.js'
@@ -7,6 +7,11 @@ import { kilometrage, lecturePuissance, listeTarifs, repartition } from '../tabl
 import { telecharger } from '../pont/telechargement.js'
 import { lireFichierReglages, texteFichierReglages } from './reglages.js'
 import { lireReglagesDuRapport } from '../rapport/donneesRapport.js'
+import {
+  fusionnerCalendrier,
+  lireCalendrierTempo,
+  texteCalendrierLu,
+} from '../tarifs/calendrierTempo.js'
 import { panneauDeReglages, reglagesDuPanneau } from './saisiesTarifs.js'
 import { TEXTES } from '../textes.js'
 
@@ -59,4 +64,48 @@ export async function ouvrirReglages() {
   }
   Object.assign(etat.reglages, panneauDeReglages(lu.reglages))
   etat.messageReglages = TEXTES.reglagesOuverts(String(fichier.nom ?? ''))
+}
+
+/** The bytes of a base64 text; null when it is not one. */
+function octetsDeBase64(texte) {
+  let binaire
+  try {
+    binaire = atob(texte)
+  } catch {
+    return null
+  }
+  const octets = new Uint8Array(binaire.length)
+  for (let i = 0; i < binaire.length; i++) octets[i] = binaire.charCodeAt(i)
+  return octets
+}
+
+/**
+ * "Ouvrir un calendrier Tempo…" on a Tempo tariff (`saisie`, its typed fields in the panel): the
+ * window's open dialog, then the file read whole and its days put into the tariff's white and red
+ * lists (calendrierTempo.js). Gives what the panel says under the button: null when the dialog is
+ * cancelled, else { message } or { erreur }; a refusal also shows in the toast, and the lists stay as
+ * they were.
+ */
+export async function ouvrirCalendrierTempo(saisie) {
+  const refuser = (texte) => {
+    etat.messageErreur = texte
+    return { erreur: texte }
+  }
+  let fichier
+  try {
+    fichier = await invoke('plugin:tempo|ouvrir')
+  } catch (erreur) {
+    return refuser(texteErreur(erreur))
+  }
+  if (!fichier) return null
+  const nom = String(fichier.nom ?? '')
+  const octets = octetsDeBase64(String(fichier.octets ?? ''))
+  const lu = octets ? lireCalendrierTempo(octets) : { erreur: TEXTES.calendrierSansJour }
+  if (lu.erreur) return refuser(TEXTES.calendrierRefuse(nom, lu.erreur))
+  const listes = fusionnerCalendrier({ blancs: saisie.blancs, rouges: saisie.rouges }, lu)
+  if (listes.erreur) return refuser(TEXTES.calendrierRefuse(nom, listes.erreur))
+  saisie.blancs = listes.blancs
+  saisie.rouges = listes.rouges
+  etat.messageErreur = ''
+  return { message: texteCalendrierLu(lu) }
 }

@@ -5,11 +5,24 @@
 //
 // The settings part (`reglages`) is read on its own by lireReglagesObjet, so a report that carries
 // its settings under a key of its own JSON reads them with the same rules.
+//
+// Whatever a file holds, reading it never throws: a value of the wrong kind anywhere, a key written
+// twice, a day the panel could not read back, a price of 0 or a list past its bound is a refusal.
 
+import { visit } from 'jsonc-parser'
 import { texteArrondi } from '../commun/argent.js'
 import { lireJour, labelJourComplet } from '../sessions/periodes.js'
+import { ANNEE_MAX, ANNEE_MIN } from '../tarifs/dates.js'
+import { PLAGES_MAX } from '../tarifs/plages.js'
 import { MODES, REPARTITION_DEFAUT } from '../tarifs/repartition.js'
-import { CLASSES_OPTION, OPTIONS, figer } from '../tarifs/tarification.js'
+import {
+  CLASSES_OPTION,
+  FOURNISSEUR_MAX,
+  JOURS_COLORES_MAX,
+  OPTIONS,
+  TARIFS_MAX,
+  figer,
+} from '../tarifs/tarification.js'
 import { TEXTES } from '../textes.js'
 
 export const FORMAT_REGLAGES = 'zelvo-zoza-reglages'
@@ -91,6 +104,7 @@ function objetTarif(tarif) {
     objet.blancs = [...tarif.blancs]
     objet.rouges = [...tarif.rouges]
   }
+  if (tarif.fournisseur) objet.fournisseur = tarif.fournisseur
   return objet
 }
 
@@ -111,6 +125,12 @@ function refuser(raison) {
 }
 
 const estObjet = (v) => v !== null && typeof v === 'object' && !Array.isArray(v)
+
+/** A value of the file as a refusal quotes it: a text as it is, anything else as its JSON, cut short. */
+function texteValeur(valeur) {
+  const t = typeof valeur === 'string' ? valeur : (JSON.stringify(valeur) ?? String(valeur))
+  return t.length > 60 ? `${t.slice(0, 60)}…` : t
+}
 
 function objet(valeur, chemin, cles, facultatives = []) {
   if (!estObjet(valeur)) refuser(TEXTES.reglagesObjetAttendu(chemin))
@@ -141,15 +161,18 @@ function kilometrage(valeur, chemin) {
   return valeur
 }
 
+// A day of the calendar in this century: the panel writes and reads back no other.
 function jour(valeur, chemin) {
   const lu = typeof valeur === 'string' ? lireJour(valeur) : null
-  if (!lu || lu !== valeur) refuser(TEXTES.reglagesDate(chemin, String(valeur)))
+  if (!lu || lu !== valeur) refuser(TEXTES.reglagesDate(chemin, texteValeur(valeur)))
+  const annee = Number(lu.slice(0, 4))
+  if (annee < ANNEE_MIN || annee > ANNEE_MAX) refuser(TEXTES.reglagesAnnee(chemin, lu))
   return lu
 }
 
 function prix(valeur, chemin) {
   if (typeof valeur !== 'string' || !DECIMAL.test(valeur))
-    refuser(TEXTES.reglagesPrix(chemin, String(valeur)))
+    refuser(TEXTES.reglagesPrix(chemin, texteValeur(valeur)))
   const [entier, fraction = ''] = valeur.split('.')
   return { n: BigInt(entier + fraction), e: fraction.length }
 }
@@ -191,30 +214,59 @@ function plage(valeur, chemin) {
   return { debut, fin, saison }
 }
 
+// A tariff's price: above 0, as in the panel (a price of 0 is no price).
+function prixTarif(valeur, chemin) {
+  const p = prix(valeur, chemin)
+  if (p.n === 0n) refuser(TEXTES.reglagesPrixNul(chemin))
+  return p
+}
+
+// The supplier and offer: one line of text, trimmed as the panel does.
+function fournisseur(valeur, chemin) {
+  const c = TEXTES.cheminFournisseur(chemin)
+  const t = texte(valeur, c).trim()
+  // eslint-disable-next-line no-control-regex -- control characters are what is refused
+  if (/[\u0000-\u001f\u007f]/.test(t)) refuser(TEXTES.reglagesFournisseurLigne(c))
+  if (t.length > FOURNISSEUR_MAX) refuser(TEXTES.reglagesFournisseurLong(c, FOURNISSEUR_MAX))
+  return t
+}
+
 function tarif(valeur, n) {
   const chemin = TEXTES.cheminTarif(n)
   if (!estObjet(valeur)) refuser(TEXTES.reglagesObjetAttendu(chemin))
   const option = valeur.option
-  if (!OPTIONS.includes(option)) refuser(TEXTES.reglagesOption(chemin, String(option)))
-  objet(valeur, chemin, CLES_OPTION[option])
+  if (!OPTIONS.includes(option)) refuser(TEXTES.reglagesOption(chemin, texteValeur(option)))
+  objet(valeur, chemin, CLES_OPTION[option], ['fournisseur'])
   const classes = CLASSES_OPTION[option]
   const cheminPrix = (cle) => TEXTES.cheminPrix(chemin, TEXTES.nomsClasses[cle])
   objet(valeur.prix, TEXTES.cheminPrixTarif(chemin), classes)
   const t = {
     depuis: jour(valeur.depuis, chemin),
     option,
-    prix: Object.fromEntries(classes.map((cle) => [cle, prix(valeur.prix[cle], cheminPrix(cle))])),
+    prix: Object.fromEntries(
+      classes.map((cle) => [cle, prixTarif(valeur.prix[cle], cheminPrix(cle))]),
+    ),
   }
   if (option === 'heures-creuses') {
-    t.plages = liste(valeur.plages, chemin).map((p, i) =>
-      plage(p, TEXTES.cheminPlage(chemin, i + 1)),
-    )
+    const plages = liste(valeur.plages, chemin)
+    if (plages.length > PLAGES_MAX)
+      refuser(TEXTES.reglagesTropDePlages(chemin, plages.length, PLAGES_MAX))
+    t.plages = plages.map((p, i) => plage(p, TEXTES.cheminPlage(chemin, i + 1)))
     if (!t.plages.length) refuser(TEXTES.reglagesSansPlage(chemin))
   }
   if (option === 'tempo') {
+    const listes = {}
+    for (const [cle, nom] of [
+      ['blancs', TEXTES.joursBlancs],
+      ['rouges', TEXTES.joursRouges],
+    ])
+      listes[cle] = liste(valeur[cle], TEXTES.cheminJours(chemin, nom))
+    const colores = listes.blancs.length + listes.rouges.length
+    if (colores > JOURS_COLORES_MAX)
+      refuser(TEXTES.reglagesTropDeJours(chemin, colores, JOURS_COLORES_MAX))
     const jours = (cle, nom) => {
       const c = TEXTES.cheminJours(chemin, nom)
-      return [...new Set(liste(valeur[cle], c).map((j) => jour(j, c)))].sort()
+      return [...new Set(listes[cle].map((j) => jour(j, c)))].sort()
     }
     t.blancs = jours('blancs', TEXTES.joursBlancs)
     t.rouges = jours('rouges', TEXTES.joursRouges)
@@ -222,17 +274,27 @@ function tarif(valeur, n) {
     const double = t.blancs.find((j) => rouges.has(j))
     if (double) refuser(TEXTES.reglagesJourDeuxCouleurs(chemin, labelJourComplet(double)))
   }
+  if (Object.hasOwn(valeur, 'fournisseur')) {
+    const f = fournisseur(valeur.fournisseur, chemin)
+    if (f) t.fournisseur = f
+  }
   return figer(t)
 }
 
 function repartition(valeur) {
   const chemin = TEXTES.cheminRepartition
   objet(valeur, chemin, ['mode', 'puissance'])
-  if (!MODES.includes(valeur.mode)) refuser(TEXTES.reglagesMode(String(valeur.mode)))
+  if (!MODES.includes(valeur.mode)) refuser(TEXTES.reglagesMode(texteValeur(valeur.mode)))
   const p = valeur.puissance
   if (typeof p !== 'string' || !DECIMAL.test(p) || !/[1-9]/.test(p))
-    refuser(TEXTES.reglagesPuissance(String(p)))
+    refuser(TEXTES.reglagesPuissance(texteValeur(p)))
   return Object.freeze({ mode: valeur.mode, puissance: prix(p, chemin) })
+}
+
+function tarifs(valeur) {
+  const t = liste(valeur, 'tarifs')
+  if (t.length > TARIFS_MAX) refuser(TEXTES.reglagesTropDeTarifs(t.length, TARIFS_MAX))
+  return t.map((v, i) => tarif(v, i + 1))
 }
 
 function lireReglages(valeur) {
@@ -243,7 +305,7 @@ function lireReglages(valeur) {
     destinataire: texte(r.destinataire, 'destinataire'),
     kilometrageDebut: kilometrage(r.kilometrageDebut, 'kilometrageDebut'),
     kilometrageFin: kilometrage(r.kilometrageFin, 'kilometrageFin'),
-    tarifs: liste(r.tarifs, 'tarifs').map((t, i) => tarif(t, i + 1)),
+    tarifs: tarifs(r.tarifs),
     repartition: repartition(r.repartition),
   }
   const { kilometrageDebut: debut, kilometrageFin: fin } = reglages
@@ -262,8 +324,46 @@ function refusOuErreur(fn) {
     return { reglages: fn() }
   } catch (e) {
     if (e instanceof Refus) return { erreur: TEXTES.reglagesRefuses(e.message) }
-    throw e
+    // A fault of this reader, not of the file: the file is still refused, never half read.
+    console.error('lecture des réglages :', e)
+    return { erreur: TEXTES.reglagesRefuses(TEXTES.reglagesIllisibles) }
   }
+}
+
+/** Where a key is in the file, as the refusals name it ("tarif 2, prix"). */
+function cheminDe(chemin, racine) {
+  const [cle, liste, i, sous, j] = chemin
+  if (chemin.length === 0) return racine
+  if (cle !== 'reglages') return chemin.join(' › ')
+  if (chemin.length === 1) return TEXTES.cheminReglages
+  if (liste === 'repartition' && chemin.length === 2) return TEXTES.cheminRepartition
+  if (liste === 'tarifs' && typeof i === 'number') {
+    const tarif = TEXTES.cheminTarif(i + 1)
+    if (chemin.length === 3) return tarif
+    if (sous === 'prix' && chemin.length === 4) return TEXTES.cheminPrixTarif(tarif)
+    if (sous === 'plages' && chemin.length === 5) return TEXTES.cheminPlage(tarif, j + 1)
+  }
+  return chemin.join(' › ')
+}
+
+/**
+ * Refuses a text whose JSON writes a key twice in one object: JSON.parse keeps the last silently, so
+ * the file would not say one thing. Done once the file has read well, so its objects lie a few levels
+ * deep at most.
+ */
+function sansCleDouble(texteJson, racine) {
+  const cles = []
+  let double = null
+  visit(texteJson, {
+    onObjectBegin: () => cles.push(new Set()),
+    onObjectEnd: () => cles.pop(),
+    onObjectProperty: (cle, _debut, _longueur, _ligne, _colonne, chemin) => {
+      const vues = cles.at(-1)
+      if (vues.has(cle)) double ??= { cle, chemin: chemin() }
+      vues.add(cle)
+    },
+  })
+  if (double) refuser(TEXTES.reglagesCleDouble(cheminDe(double.chemin, racine), double.cle))
 }
 
 /**
@@ -319,10 +419,11 @@ export function lireReglagesDuJson(contenu, sorte) {
     ) {
       refuser(sorte.tropGrand)
     }
+    // TextDecoder drops a leading byte-order mark; a text may still carry one.
+    const json = texteFichier.replace(/^\uFEFF/, '')
     let fichier
     try {
-      // TextDecoder drops a leading byte-order mark; a text may still carry one.
-      fichier = JSON.parse(texteFichier.replace(/^\uFEFF/, ''))
+      fichier = JSON.parse(json)
     } catch {
       refuser(TEXTES.reglagesPasJson)
     }
@@ -335,6 +436,8 @@ export function lireReglagesDuJson(contenu, sorte) {
       refuser(TEXTES.reglagesVersionInconnue(fichier.version, versions.at(-1)))
     const autres = sorte.autresCles ? Object.keys(fichier) : []
     objet(fichier, sorte.chemin, ['format', 'version', 'reglages'], autres)
-    return lireReglages(fichier.reglages)
+    const reglages = lireReglages(fichier.reglages)
+    sansCleDouble(json, sorte.chemin)
+    return reglages
   })
 }

@@ -16,6 +16,7 @@ export function nouvelleSaisie() {
     plages: '',
     blancs: '',
     rouges: '',
+    fournisseur: '',
   }
 }
 

@@ -9,7 +9,6 @@ import {
   couts,
   coutsDetail,
   erreurImpression,
-  erreurPeriode,
   filtre,
   kilometrage,
   listeTarifs,
@@ -67,7 +66,7 @@ export function texteCsvAffiche() {
 
 /** The report's data (rapport.json) of the shown period under the current settings. */
 export function texteRapportAffiche() {
-  // Printing is refused while the odometer is wrong; tariffs with an error cost nothing.
+  // Printing is refused while a setting of the panel is refused: these are the settings printed.
   const reglages = reglagesDuPanneau(
     etat.reglages,
     kilometrage.value,
@@ -105,7 +104,8 @@ function joindre(parametres) {
 }
 
 export async function imprimerRapport() {
-  // A period that cannot be read or a wrong odometer would print a report that says what it is not.
+  // A period that cannot be read, or a setting refused (a tariff that would cost nothing, a wrong
+  // odometer), would print a report that says what it is not.
   if (erreurImpression.value) {
     etat.refusDemande = 'impression'
     return
@@ -141,7 +141,8 @@ export async function imprimerRapport() {
 
 /** Saves the shown sessions as CSV: the window asks where, offering "sessions-{station}-{period}.csv". */
 export function exporterCsv() {
-  if (erreurPeriode.value) {
+  // The CSV carries the same costs as the paper: refused for the same reasons.
+  if (erreurImpression.value) {
     etat.refusDemande = 'csv'
     return
   }

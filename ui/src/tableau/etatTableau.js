@@ -9,7 +9,7 @@ import { modeleSessions } from '../sessions/sessions.js'
 import { entreesFusionnees } from '../sessions/fusion.js'
 import { faitsMemoire, plusAncienneSession } from '../sessions/memoire.js'
 import { estChiffre, lirePrix, textePrix, textePrixUtilise } from '../tarifs/tarifs.js'
-import { lireTarifs } from '../tarifs/tarification.js'
+import { lireTarifs, texteOption } from '../tarifs/tarification.js'
 import {
   PUISSANCE_DEFAUT,
   coutsDesSessions,
@@ -292,26 +292,46 @@ function phraseMemoire(ecran) {
 export const noteMemoireEcran = computed(() => phraseMemoire(true))
 export const noteMemoirePapier = computed(() => phraseMemoire(false))
 
-/** The dashboard's one line on what the paper will carry. */
-export const resumeReglages = computed(() =>
-  rapport.resumeReglages(
+/**
+ * The dashboard's one line on what the paper will carry, its tariffs named as the panel names them: a
+ * single Base tariff with its price, else their options.
+ */
+export const resumeReglages = computed(() => {
+  const tarifs = listeTarifs.value.tarifs
+  const base = tarifs.length === 1 && tarifs[0].prix.base
+  return rapport.resumeReglages(
     etat.reglages,
     textePrixKwh.value,
-    listeTarifs.value.tarifs.map((t) => ({
-      prixTexte: t.prix.base ? texteArrondi(t.prix.base, t.prix.base.e) : '',
-    })),
-  ),
-)
+    base
+      ? [TEXTES.resumeTarifBase(texteArrondi(base, base.e))]
+      : tarifs.map((t) => texteOption(t.option)),
+  )
+})
 
-/** Why the report cannot be printed now ('' when it can): a period that cannot be read, a wrong odometer. */
-export const erreurImpression = computed(() => erreurPeriode.value || kilometrage.value.erreur)
+/**
+ * What is wrong in the settings panel ('' when nothing is), as the panel says it beside its field: the
+ * odometer, then the tariffs (each named by its number), then the split's power; with how many more.
+ */
+export const erreurReglages = computed(() => {
+  const erreurs = [
+    kilometrage.value.erreur,
+    ...listeTarifs.value.erreurs,
+    lecturePuissance.value.erreur,
+  ].filter(Boolean)
+  if (erreurs.length === 0) return ''
+  return erreurs[0] + (erreurs.length > 1 ? TEXTES.autresErreursReglages(erreurs.length - 1) : '')
+})
+
+/**
+ * Why the report cannot be printed or exported now ('' when it can): a period that cannot be read, or a
+ * setting of the panel that is refused, which would cost the paper and the CSV without it.
+ */
+export const erreurImpression = computed(() => erreurPeriode.value || erreurReglages.value)
 
 /** The reason shown beside the buttons after a refused print or export, while it holds. */
-export const refus = computed(() => {
-  if (etat.refusDemande === 'impression') return erreurImpression.value
-  if (etat.refusDemande === 'csv') return erreurPeriode.value
-  return ''
-})
+export const refus = computed(() =>
+  etat.refusDemande === 'impression' || etat.refusDemande === 'csv' ? erreurImpression.value : '',
+)
 
 watch(
   moisDisponibles,

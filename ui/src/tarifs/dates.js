@@ -6,10 +6,11 @@ import { minuteAbsolue } from '../commun/horloge.js'
 import { lireJour } from '../sessions/periodes.js'
 import { TEXTES } from '../textes.js'
 
-// Full names and the short forms of French calendars ("janv.", "févr.", "sept."), accents dropped.
+// Full names and the short forms of French calendars and bills ("janv.", "jan", "févr.", "sep", "sept."),
+// accents dropped.
 const MOIS = new Map(
   [
-    ['janvier', 'janv'],
+    ['janvier', 'janv', 'jan'],
     ['fevrier', 'fevr', 'fev'],
     ['mars'],
     ['avril', 'avr'],
@@ -17,7 +18,7 @@ const MOIS = new Map(
     ['juin'],
     ['juillet', 'juil'],
     ['aout'],
-    ['septembre', 'sept'],
+    ['septembre', 'sept', 'sep'],
     ['octobre', 'oct'],
     ['novembre', 'nov'],
     ['decembre', 'dec'],
@@ -33,12 +34,19 @@ const NOM_JOUR = new Map(
   ]),
 )
 
+// The days the dated lists and the settings file take: those of this century, as a two-digit year reads.
+export const ANNEE_MIN = 2000
+export const ANNEE_MAX = 2099
+
 const deux = (n) => String(n).padStart(2, '0')
 
-/** Lower case, accents dropped, blanks single: "Février" and "fevrier" read the same. */
+/**
+ * Lower case, accents dropped, blanks single: "Février" and "fevrier" read the same, and the ordinal
+ * "1ᵉʳ" of word processors reads as "1er".
+ */
 export function simple(texte) {
   return String(texte)
-    .normalize('NFD')
+    .normalize('NFKD')
     .replace(/\p{M}/gu, '')
     .toLowerCase()
     .replace(/\s+/g, ' ')
@@ -52,35 +60,107 @@ export function jourSemaine(cle) {
   return (((jours + 4) % 7) + 7) % 7
 }
 
-/** The month number of a French month name or its short form ("févr.", "Aout"); null otherwise. */
+/** The month number of a French month name or its short form ("févr.", "Aout", "déc"); null otherwise. */
 export function numeroMois(nom) {
   return MOIS.get(simple(nom).replace(/\.$/, '')) ?? null
 }
 
+// The words of a typed text as typed and as simple() reads each: one blank or more separates them.
+function mots(texte) {
+  const tels = String(texte ?? '')
+    .trim()
+    .split(/\s+/)
+    .filter(Boolean)
+  return { tels, lus: tels.map(simple) }
+}
+
 /**
- * The day key of a typed day, or why it cannot be read: { jour: 'YYYY-MM-DD' } or { erreur } (the
- * erreur is a reason to put after the typed text). A two-digit year is of this century.
+ * Why the words from `debut` to `fin` of `m` are not a day, named when they are not the whole text;
+ * `forme`: it is their form that was not understood, so an example helps.
+ */
+function partieNonComprise(m, debut, fin = m.tels.length) {
+  const erreur =
+    debut === 0 && fin === m.tels.length
+      ? TEXTES.jourPasUneDate
+      : TEXTES.jourNonCompris(m.tels.slice(debut, fin).join(' '))
+  return { erreur, forme: true }
+}
+
+function partieHorsCalendrier(m, debut, fin) {
+  return debut === 0 && fin === m.tels.length
+    ? TEXTES.jourInexistant
+    : TEXTES.jourHorsCalendrier(m.tels.slice(debut, fin).join(' '))
+}
+
+/**
+ * A day and a month in words or figures, at word `i` of `m` (mots): "14 janvier", "1er févr.", "1ᵉʳ
+ * déc", "14/01"; with `avecAnnee`, the year after them ("14 janvier 2026", "14/01/2026", "14/01/26",
+ * "2026-01-14"). Gives { annee?, mois, jour, fin } (the words read up to `fin`) or { erreur }.
+ */
+function jourMois(m, i, avecAnnee) {
+  const { tels, lus } = m
+  if (i >= lus.length) return { erreur: TEXTES.jourManquant }
+  const ordinal = /^(\d{1,2})(?:er)?$/.exec(lus[i])
+  if (ordinal && i + 1 < lus.length) {
+    const nomMois = /^([a-z]+)\.?$/.exec(lus[i + 1])
+    if (!nomMois) return partieNonComprise(m, i + 1)
+    const mois = numeroMois(nomMois[1])
+    if (!mois) return { erreur: TEXTES.moisInconnu(tels[i + 1]) }
+    if (!avecAnnee) return { mois, jour: Number(ordinal[1]), fin: i + 2 }
+    if (i + 2 >= lus.length) return { erreur: TEXTES.anneeManquante }
+    if (!/^\d{4}$/.test(lus[i + 2])) return partieNonComprise(m, i + 2)
+    return { annee: Number(lus[i + 2]), mois, jour: Number(ordinal[1]), fin: i + 3 }
+  }
+  const chiffres = avecAnnee
+    ? /^(\d{1,2})([/.-])(\d{1,2})\2(\d{4}|\d{2})$/.exec(lus[i])
+    : /^(\d{1,2})[/.](\d{1,2})$/.exec(lus[i])
+  if (chiffres && avecAnnee) {
+    const annee = Number(chiffres[4].length === 2 ? `20${chiffres[4]}` : chiffres[4])
+    return { annee, mois: Number(chiffres[3]), jour: Number(chiffres[1]), fin: i + 1 }
+  }
+  if (chiffres) return { mois: Number(chiffres[2]), jour: Number(chiffres[1]), fin: i + 1 }
+  const iso = avecAnnee && /^(\d{4})-(\d{2})-(\d{2})$/.exec(lus[i])
+  if (iso) return { annee: Number(iso[1]), mois: Number(iso[2]), jour: Number(iso[3]), fin: i + 1 }
+  if (ordinal) return { erreur: TEXTES.moisManquant }
+  return partieNonComprise(m, i)
+}
+
+const JOURS_DU_MOIS = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31]
+
+/** Whether a day of this century's calendar exists (the others are read the long way, which says why not). */
+function existe(annee, mois, jour) {
+  if (annee < ANNEE_MIN || annee > ANNEE_MAX || mois < 1 || mois > 12 || jour < 1) return false
+  const bissextile = annee % 4 === 0 && (annee % 100 !== 0 || annee % 400 === 0)
+  return jour <= (mois === 2 && bissextile ? 29 : JOURS_DU_MOIS[mois - 1])
+}
+
+/**
+ * The day key of a typed day, or why it cannot be read: { jour: 'YYYY-MM-DD' } or { erreur, forme? }
+ * (the erreur is a reason to put after the typed text, naming the part that could not be read;
+ * `forme` when it is the text's form that was not understood). A two-digit year is of this century;
+ * a year outside 2000–2099 is refused.
  */
 export function lireJourFrancais(texte) {
-  let t = simple(texte).replace(/^le /, '')
+  // The form the panel writes its lists in (14/01/2026), read at once: a list may hold thousands.
+  const court = /^\s*(\d{2})\/(\d{2})\/(\d{4})\s*$/.exec(texte ?? '')
+  if (court && existe(Number(court[3]), Number(court[2]), Number(court[1])))
+    return { jour: `${court[3]}-${court[2]}-${court[1]}` }
+  const m = mots(texte)
+  if (!m.lus.length) return { erreur: TEXTES.jourManquant }
+  let i = m.lus[0] === 'le' ? 1 : 0
   let semaine = null
-  const m0 = /^([a-z]+)\.?,? (.*)$/.exec(t)
-  if (m0 && NOM_JOUR.has(m0[1])) {
-    semaine = NOM_JOUR.get(m0[1])
-    t = m0[2]
+  const nom = /^([a-z]+)\.?,?$/.exec(m.lus[i] ?? '')
+  if (nom && NOM_JOUR.has(nom[1])) {
+    semaine = NOM_JOUR.get(nom[1])
+    i++
   }
-  let jour
-  let m = /^(\d{1,2})(?:er)? ([a-z]+)\.? (\d{4})$/.exec(t)
-  if (m) {
-    const mois = numeroMois(m[2])
-    jour = mois && lireJour(`${m[3]}-${deux(mois)}-${deux(m[1])}`)
-  } else if ((m = /^(\d{1,2})([/.-])(\d{1,2})\2(\d{4}|\d{2})$/.exec(t))) {
-    const annee = m[4].length === 2 ? `20${m[4]}` : m[4]
-    jour = lireJour(`${annee}-${deux(m[3])}-${deux(m[1])}`)
-  } else {
-    jour = lireJour(t)
-  }
-  if (!jour) return { erreur: TEXTES.jourIllisible }
+  const lu = jourMois(m, i, true)
+  if (lu.erreur) return lu
+  if (lu.fin < m.lus.length) return partieNonComprise(m, lu.fin)
+  const jour = lireJour(`${String(lu.annee).padStart(4, '0')}-${deux(lu.mois)}-${deux(lu.jour)}`)
+  if (!jour) return { erreur: partieHorsCalendrier(m, i, lu.fin) }
+  if (lu.annee < ANNEE_MIN || lu.annee > ANNEE_MAX)
+    return { erreur: TEXTES.anneeHorsPlage(lu.annee) }
   if (semaine !== null && jourSemaine(jour) !== semaine) {
     return { erreur: TEXTES.jourSemaineFaux(JOURS_SEMAINE[jourSemaine(jour)]) }
   }
@@ -92,6 +172,26 @@ export function lireJourTexte(texte) {
   return lireJourFrancais(texte).jour ?? null
 }
 
+// A comma right after a day of the week belongs to the day ("mercredi, 14 janvier 2026"), not to the
+// list.
+const VIRGULE_JOUR_SEMAINE = new RegExp(
+  String.raw`(^|[\r\n;,])(\s*(?:${[...NOM_JOUR.keys()].join('|')})\.?)\s*,`,
+  'gi',
+)
+
+/**
+ * The items of a pasted list of days, one a line or separated by ";" or ",", in order: { texte, jour }
+ * or { texte, erreur } (lireJourFrancais).
+ */
+export function itemsListeJours(texte) {
+  return String(texte ?? '')
+    .replace(VIRGULE_JOUR_SEMAINE, '$1$2 ')
+    .split(/[\r\n;,]+/)
+    .map((brut) => brut.trim())
+    .filter(Boolean)
+    .map((item) => ({ texte: item, ...lireJourFrancais(item) }))
+}
+
 /**
  * A pasted list of days, one a line or separated by ";" or ",": { jours, erreurs }, the days sorted
  * and each kept once, one French text per item that is not a day (its text quoted, with `nom` saying
@@ -100,12 +200,12 @@ export function lireJourTexte(texte) {
 export function lireListeJours(texte, nom) {
   const jours = new Set()
   const erreurs = []
-  for (const brut of String(texte ?? '').split(/[\r\n;,]+/)) {
-    const item = brut.trim()
-    if (!item) continue
-    const lu = lireJourFrancais(item)
-    if (lu.erreur) erreurs.push(TEXTES.jourDeListeIllisible(nom, item, lu.erreur))
-    else jours.add(lu.jour)
+  for (const item of itemsListeJours(texte)) {
+    if (!item.erreur) jours.add(item.jour)
+    else {
+      const raison = item.erreur + (item.forme ? TEXTES.exempleJour : '')
+      erreurs.push(TEXTES.jourDeListeIllisible(nom, item.texte, raison))
+    }
   }
   return { jours: [...jours].sort(), erreurs }
 }
@@ -117,22 +217,24 @@ export function texteJourCourt(cle) {
 }
 
 /**
- * A day of the year without its year, for a season ("1 avril", "1er avril", "01/04"): 'MM-DD', or
- * null. 29 February is a day of some years, so a season may start or end on it.
+ * A day of the year without its year, for a season ("1 avril", "1er avril", "1ᵉʳ déc", "01/04"): { cle:
+ * 'MM-DD' } or { erreur } naming the part that could not be read. 29 February is a day of some years,
+ * so a season may start or end on it.
  */
-export function lireJourDeLAnnee(texte) {
-  const t = simple(texte)
-  let mois
-  let jour
-  let m = /^(\d{1,2})(?:er)? ([a-z]+)\.?$/.exec(t)
-  if (m) {
-    mois = numeroMois(m[2])
-    jour = Number(m[1])
-  } else if ((m = /^(\d{1,2})[/.](\d{1,2})$/.exec(t))) {
-    mois = Number(m[2])
-    jour = Number(m[1])
-  }
-  if (!mois || mois > 12 || !jour) return null
+export function lectureJourDeLAnnee(texte) {
+  const m = mots(texte)
+  if (!m.lus.length) return { erreur: TEXTES.jourManquant }
+  const lu = jourMois(m, 0, false)
+  if (lu.erreur) return lu
+  if (lu.fin < m.lus.length) return partieNonComprise(m, lu.fin)
   // A leap year holds every day a month can have.
-  return lireJour(`2024-${deux(mois)}-${deux(jour)}`) ? `${deux(mois)}-${deux(jour)}` : null
+  const cle = `${deux(lu.mois)}-${deux(lu.jour)}`
+  if (lu.mois > 12 || !lireJour(`2024-${cle}`))
+    return { erreur: partieHorsCalendrier(m, 0, lu.fin) }
+  return { cle }
+}
+
+/** A day of the year without its year, for a season: 'MM-DD', or null (lectureJourDeLAnnee). */
+export function lireJourDeLAnnee(texte) {
+  return lectureJourDeLAnnee(texte).cle ?? null
 }

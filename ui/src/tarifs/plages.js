@@ -6,14 +6,22 @@
 // both days included, which may run over the new year (du 1 novembre au 31 mars). A range that crosses
 // midnight belongs to the day it starts on: it applies whole when that day is in its season.
 
-import { lireJourDeLAnnee, simple } from './dates.js'
+import { lectureJourDeLAnnee } from './dates.js'
 import { TEXTES } from '../textes.js'
 
-// "22:00", "22h", "22h30", "6h30", "06 h 30", "24:00" (the end of a day).
-const HEURE = String.raw`(\d{1,2})\s*(?:[:h]\s*(\d{2})?)?`
-const PLAGE = new RegExp(
-  String.raw`^(?:de\s+)?${HEURE}\s*(?:-|–|—|a)\s*${HEURE}(?:\s+du\s+(.+?)\s+au\s+(.+))?$`,
-)
+/** A tariff holds at most this many off-peak ranges (a bill or the network operator gives two or three). */
+export const PLAGES_MAX = 12
+
+// "22:00", "22h", "22H00", "22h30", "6h30", "06 h 30", "22.00", "24:00" (the end of a day); read without
+// regard to case, blanks single.
+const HEURE = String.raw`((\d{1,2})(?:\s*([:hH])(?:\s*(\d{2}))?|\.(\d{2}))?)`
+const DEBUT = new RegExp(String.raw`^(?:de\s+)?${HEURE}`, 'i')
+const FIN = new RegExp(String.raw`^\s*(?:-|–|—|à|a)\s*${HEURE}`, 'i')
+const SAISON = /^\s+du\s+(.+?)\s+au\s+(.+)$/i
+// Before a bill's ranges: "HC", "Heures creuses", maybe a colon, the ranges maybe in brackets.
+const ETIQUETTE = /^(?:hc|heures creuses)\b\s*:?\s*/i
+// Between the ranges of one line: ";", "," or "et".
+const ENTRE_PLAGES = /\s*[;,]\s*|\s+et\s+/i
 const MOIS_NOMS = [
   'janvier',
   'février',
@@ -31,48 +39,87 @@ const MOIS_NOMS = [
 
 const deux = (n) => String(n).padStart(2, '0')
 
-function minuteDuJour(heures, minutes) {
-  const h = Number(heures)
-  const m = minutes === undefined ? 0 : Number(minutes)
-  if (h > 24 || m > 59 || (h === 24 && m > 0)) return null
-  return h * 60 + m
+/** The minute of the day of an hour read by HEURE (its hours in group `i`), or null past 24:00. */
+function minuteDuJour(m, i) {
+  const h = Number(m[i])
+  const minutes = m[i + 2] ?? m[i + 3]
+  const mn = minutes === undefined ? 0 : Number(minutes)
+  if (h > 24 || mn > 59 || (h === 24 && mn > 0)) return null
+  return h * 60 + mn
+}
+
+/**
+ * One typed range read exactly: { plage } or { erreur }, a reason that names the part that could not
+ * be read ("« 25:00 » n'est pas une heure").
+ */
+export function lecturePlage(texte) {
+  const t = String(texte ?? '')
+    .replace(/\s+/g, ' ')
+    .trim()
+  const m1 = DEBUT.exec(t)
+  if (!m1) return { erreur: TEXTES.plagePasUnePlage }
+  const debut = minuteDuJour(m1, 2)
+  if (debut === null) return { erreur: TEXTES.plagePasUneHeure(m1[1]) }
+  let reste = t.slice(m1[0].length)
+  const m2 = FIN.exec(reste)
+  if (!m2) {
+    return {
+      erreur: reste.trim() ? TEXTES.plagePartieNonComprise(reste.trim()) : TEXTES.plageSansFin,
+    }
+  }
+  const finLue = minuteDuJour(m2, 2)
+  if (finLue === null) return { erreur: TEXTES.plagePasUneHeure(m2[1]) }
+  reste = reste.slice(m2[0].length)
+  // "00:00-24:00" is the whole day; a range that ends where it starts says nothing.
+  if (debut === 1440) return { erreur: TEXTES.plageDebutMinuit }
+  if (debut === finLue) return { erreur: TEXTES.plageVide }
+  let saison = null
+  if (reste) {
+    const s = SAISON.exec(reste)
+    if (!s) return { erreur: TEXTES.plagePartieNonComprise(reste.trim()) }
+    const du = lectureJourDeLAnnee(s[1])
+    if (du.erreur) return { erreur: TEXTES.plageJourDeLAnnee(s[1], du.erreur) }
+    const au = lectureJourDeLAnnee(s[2])
+    if (au.erreur) return { erreur: TEXTES.plageJourDeLAnnee(s[2], au.erreur) }
+    saison = { du: du.cle, au: au.cle }
+  }
+  return { plage: { debut, fin: finLue === 0 ? 1440 : finLue, saison } }
 }
 
 /** One typed range: the range, or null when it is not one. */
 export function lirePlage(texte) {
-  // The hour's "h" survives simple(); its "à" becomes "a".
-  const m = PLAGE.exec(simple(texte))
-  if (!m) return null
-  const debut = minuteDuJour(m[1], m[2])
-  const fin = minuteDuJour(m[3], m[4])
-  // "00:00-24:00" is the whole day; a range that ends where it starts says nothing.
-  if (debut === null || fin === null || debut === 1440 || debut === fin) return null
-  let saison = null
-  if (m[5] !== undefined) {
-    const du = lireJourDeLAnnee(m[5])
-    const au = lireJourDeLAnnee(m[6])
-    if (!du || !au) return null
-    saison = { du, au }
-  }
-  return { debut, fin: fin === 0 ? 1440 : fin, saison }
+  return lecturePlage(texte).plage ?? null
+}
+
+/** The ranges of one line: a bill's label and brackets dropped, then the ranges between ";", "," or "et". */
+function plagesDeLigne(ligne) {
+  let t = ligne.trim().replace(ETIQUETTE, '')
+  const entre = /^\((.*)\)$/.exec(t)
+  if (entre) t = entre[1]
+  return t.split(ENTRE_PLAGES)
 }
 
 /**
- * The typed ranges, one a line or separated by ";": { plages, erreurs }, with one French text per
- * item that is not a range (its number and its text quoted, and an example).
+ * The typed ranges, as bills and the network operator write them: one a line or several on a line
+ * between ";", "," or "et", maybe after "HC" and in brackets ("HC (1H30-8H00;12H30-14H00)"). Gives
+ * { plages, erreurs }, with one French text per item that is not a range (its number, its text quoted,
+ * the part not read and an example), and one when there are more than PLAGES_MAX.
  */
 export function lirePlages(texte) {
   const plages = []
   const erreurs = []
   String(texte ?? '')
-    .split(/[\r\n;]+/)
+    .split(/[\r\n]+/)
+    .flatMap(plagesDeLigne)
     .map((t) => t.trim())
     .filter(Boolean)
     .forEach((item, i) => {
-      const plage = lirePlage(item)
-      if (plage) plages.push(plage)
-      else erreurs.push(TEXTES.plageIllisible(i + 1, item))
+      const lu = lecturePlage(item)
+      if (lu.plage) plages.push(lu.plage)
+      else erreurs.push(TEXTES.plageNonLue(i + 1, item, lu.erreur))
     })
+  if (plages.length + erreurs.length > PLAGES_MAX)
+    erreurs.push(TEXTES.plagesTropNombreuses(plages.length + erreurs.length, PLAGES_MAX))
   return { plages, erreurs }
 }
 

@@ -13,17 +13,41 @@ import {
 import { labelJourComplet } from '../sessions/periodes.js'
 import { TEXTES } from '../textes.js'
 
-// A price is a plain positive decimal with a dot or a comma: no sign, no exponent.
-const PRIX = /^(\d+([.,]\d*)?|[.,]\d+)$/
+// A price is a plain positive decimal with a dot or a comma: no sign, no exponent; then, as bills and
+// suppliers' sites write it, maybe its unit: "€", "€/kWh", either followed by "TTC".
+const NOMBRE = /^(?:\d+(?:[.,]\d*)?|[.,]\d+)/
+const EURO = /^€\s*/
+const PAR_KWH = /^\/\s*kwh\b\s*/i
+const TTC = /^ttc\b\s*/i
 
 /**
- * A typed price as the exact decimal it reads as: digits with one dot or one comma as the decimal mark
- * ("0,25" is 0.25 whatever the desktop's language), blanks around ignored. No sign and no exponent: "1e400"
- * is not a price. Null for anything else, the empty text included.
+ * A typed price read exactly: { prix } (an exact decimal, null for the empty text) or { nonLu }, the part
+ * of the text that could not be read, as typed ("HT" in "0,27 € HT"; the whole text when no number
+ * starts it). Read: digits with one dot or one comma as the decimal mark ("0,25" is 0.25 whatever the
+ * desktop's language), blanks around ignored, then maybe "€", "€/kWh", "€ TTC" or "€/kWh TTC" ("0,27 €",
+ * "0,2700 €/kWh", "0,27 € TTC", "0.27€"). No sign and no exponent: "1e400" is not a price.
  */
-export function lirePrix(texte) {
+export function lecturePrix(texte) {
   const t = String(texte ?? '').trim()
-  return PRIX.test(t) ? Object.freeze(decimal(t)) : null
+  if (!t) return { prix: null }
+  const nombre = NOMBRE.exec(t)
+  if (!nombre) return { nonLu: t }
+  let reste = t.slice(nombre[0].length).trimStart()
+  const euro = EURO.exec(reste)
+  if (euro) {
+    reste = reste.slice(euro[0].length)
+    for (const suite of [PAR_KWH, TTC]) {
+      const m = suite.exec(reste)
+      if (m) reste = reste.slice(m[0].length)
+    }
+  }
+  if (reste) return { nonLu: reste }
+  return { prix: Object.freeze(decimal(nombre[0])) }
+}
+
+/** A typed price as the exact decimal it reads as (lecturePrix); null for anything else, the empty text included. */
+export function lirePrix(texte) {
+  return lecturePrix(texte).prix ?? null
 }
 
 /** Whether a price (a decimal, or null for none) is above 0: only then does it cost anything. */

@@ -1,0 +1,38 @@
+// Opening a Tempo calendar: the user picks the file RTE publishes for a season (a ZIP holding its
+// text), that text, or a spreadsheet's CSV, in Qt's own open dialog. The page reads the days; here
+// the file is only read, within its size limit, and handed over as bytes.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "rapport_pdf.h"
+
+namespace zelvo {
+
+inline constexpr std::string_view TITRE_CALENDRIER = "Ouvrir un calendrier Tempo";
+inline constexpr std::string_view FILTRE_CALENDRIER =
+    "Calendrier Tempo (*.zip *.xls *.csv *.txt);;Tous les fichiers (*)";
+// A season's calendar is a few kilobytes, as RTE's ZIP or as a spreadsheet's CSV.
+inline constexpr std::size_t TAILLE_MAX_CALENDRIER = 1 * MIO;
+
+// Asks which calendar to open; nothing when cancelled.
+using ChoixCalendrier = std::function<std::optional<QString>(QWidget* parent)>;
+
+// Qt's own open dialog (not the desktop's), titled TITRE_CALENDRIER, in the downloads folder.
+std::optional<QString> choisir_calendrier_systeme(QWidget* parent);
+
+struct CalendrierLu {
+    std::string nom;     // the file's name, without its folder
+    std::string octets;  // its bytes, at most TAILLE_MAX_CALENDRIER
+};
+
+// The bytes of the file at `chemin`, read within TAILLE_MAX_CALENDRIER. The error is the text for
+// the user ("Fichier trop volumineux (plus de 1 Mio)", "Fichier illisible : …").
+Resultat<CalendrierLu> lire_fichier_calendrier(const QString& chemin);
+
+}  // namespace zelvo

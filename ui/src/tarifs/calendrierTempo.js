@@ -1,0 +1,210 @@
+// The Tempo calendar from a file, so that nobody types some sixty white and red days a year: the
+// calendar RTE publishes for download (éCO2mix, one season a file: a ZIP holding one tab-separated text
+// named .xls, in Latin-1, a header line "Date" / "Type de jour TEMPO", then one line a day, a date and
+// BLEU, BLANC or ROUGE, then a closing line of legal text), that text on its own, or a "date;couleur" CSV
+// saved by a spreadsheet (UTF-8 or Latin-1, ";" "," or tab, dates as 2025-01-14 or 14/01/2025).
+//
+// A file is read whole or refused whole, with a French reason: no day that reads, a colour not known, a
+// day given twice with two colours, more than 1 MiB. The days read then go into a Tempo tariff's typed
+// lists of white and red days.
+
+import { unzipSync } from 'fflate'
+import { labelJourComplet, lireJour } from '../sessions/periodes.js'
+import { ANNEE_MAX, ANNEE_MIN, itemsListeJours, simple, texteJourCourt } from './dates.js'
+import { JOURS_COLORES_MAX } from './tarification.js'
+import { TEXTES } from '../textes.js'
+
+/** 1 MiB: a season's calendar is a few kilobytes, as a file and once unpacked. */
+export const TAILLE_MAX_CALENDRIER = 1024 * 1024
+
+const COULEURS = new Map([
+  ['bleu', 'bleu'],
+  ['blanc', 'blanc'],
+  ['rouge', 'rouge'],
+])
+
+const commencePar = (octets, debut) => debut.every((o, i) => octets[i] === o)
+const ZIP = [0x50, 0x4b]
+// A workbook of Excel's own (OLE2), not the text RTE names .xls.
+const CLASSEUR_OLE = [0xd0, 0xcf, 0x11, 0xe0]
+const CALENDRIER_DANS_ARCHIVE = /\.(xls|csv|txt)$/i
+
+/** The bytes of the one calendar a ZIP holds: { octets } or { erreur }. */
+function deLArchive(octets) {
+  const candidats = []
+  let tropGrand = false
+  let classeur = false
+  let fichiers
+  try {
+    fichiers = unzipSync(octets, {
+      filter: (f) => {
+        if (/^xl\//.test(f.name)) classeur = true
+        const retenu =
+          CALENDRIER_DANS_ARCHIVE.test(f.name) &&
+          !/(^|\/)(__MACOSX\/|\._)/.test(f.name) &&
+          !f.name.endsWith('/')
+        if (!retenu) return false
+        candidats.push(f.name)
+        if (f.originalSize > TAILLE_MAX_CALENDRIER) tropGrand = true
+        return !tropGrand && candidats.length === 1
+      },
+    })
+  } catch {
+    return { erreur: TEXTES.calendrierArchiveIllisible }
+  }
+  if (tropGrand) return { erreur: TEXTES.calendrierTropGrand }
+  if (candidats.length === 0)
+    return { erreur: classeur ? TEXTES.calendrierClasseur : TEXTES.calendrierArchiveVide }
+  if (candidats.length > 1) return { erreur: TEXTES.calendrierArchivePlusieurs(candidats.length) }
+  const contenu = fichiers[candidats[0]]
+  // The size the archive states is only its word: the bytes themselves are measured.
+  if (!contenu || contenu.length > TAILLE_MAX_CALENDRIER)
+    return { erreur: TEXTES.calendrierTropGrand }
+  return { octets: contenu }
+}
+
+/** The text of the bytes: UTF-8 when they are, else Latin-1 (as Windows writes it); no byte-order mark. */
+function texteDe(octets) {
+  let texte
+  try {
+    texte = new TextDecoder('utf-8', { fatal: true }).decode(octets)
+  } catch {
+    texte = new TextDecoder('windows-1252').decode(octets)
+  }
+  return texte.replace(/^\uFEFF/, '')
+}
+
+/** A field as a spreadsheet writes it: blanks around dropped, and its double quotes if it has them. */
+function champ(texte) {
+  const t = texte.trim()
+  const entre = /^"(.*)"$/s.exec(t)
+  return entre ? entre[1].replaceAll('""', '"').trim() : t
+}
+
+/** The day key of a calendar's date, 2025-01-14 or 14/01/2025; null when it is not one. */
+function dateDuCalendrier(texte) {
+  const iso = /^(\d{4})-(\d{2})-(\d{2})$/.exec(texte)
+  if (iso) return lireJour(texte)
+  const fr = /^(\d{1,2})\/(\d{1,2})\/(\d{4})$/.exec(texte)
+  if (!fr) return null
+  return lireJour(`${fr[3]}-${fr[2].padStart(2, '0')}-${fr[1].padStart(2, '0')}`)
+}
+
+/** The separator of the file's fields, from its first line: a tab, ";" or ",". */
+function separateurDe(ligne) {
+  return ['\t', ';', ','].find((s) => ligne.includes(s)) ?? null
+}
+
+/** The days of the calendar's text: { jours: Map day → colour } or { erreur }. */
+function joursDuTexte(texte) {
+  const jours = new Map()
+  let separateur
+  let avantPremierJour = null // a line that is neither the header nor a day, before the first day
+  let apresDernierJour = null // the closing text's first line, after the last day
+  const lignes = texte.split(/\r\n|\r|\n/)
+  for (let n = 1; n <= lignes.length; n++) {
+    const ligne = lignes[n - 1]
+    if (!ligne.trim()) continue
+    separateur ??= separateurDe(ligne)
+    const champs = separateur ? ligne.split(separateur).map(champ) : [champ(ligne)]
+    // A spreadsheet closes a line with empty cells, RTE its legal text with a tab.
+    while (champs.length > 1 && champs.at(-1) === '') champs.pop()
+    if (!/^\d/.test(champs[0])) {
+      // Before the days, the header (and nothing else); after them, the closing text.
+      if (jours.size === 0) {
+        const entete = ['date', 'jour'].includes(simple(champs[0]))
+        if (!entete) avantPremierJour ??= n
+      } else apresDernierJour ??= n
+      continue
+    }
+    if (avantPremierJour !== null)
+      return { erreur: TEXTES.calendrierLigneIllisible(avantPremierJour) }
+    if (apresDernierJour !== null)
+      return { erreur: TEXTES.calendrierLigneIllisible(apresDernierJour) }
+    const jour = dateDuCalendrier(champs[0])
+    if (!jour) return { erreur: TEXTES.calendrierDateIllisible(n, champs[0]) }
+    const annee = Number(jour.slice(0, 4))
+    if (annee < ANNEE_MIN || annee > ANNEE_MAX)
+      return { erreur: TEXTES.calendrierDateIllisible(n, champs[0]) }
+    if (champs.length < 2) return { erreur: TEXTES.calendrierCouleurManquante(n) }
+    if (champs.length > 2) return { erreur: TEXTES.calendrierChampEnTrop(n, champs[2]) }
+    const couleur = COULEURS.get(simple(champs[1]))
+    if (!couleur) return { erreur: TEXTES.calendrierCouleurInconnue(n, champs[1]) }
+    const deja = jours.get(jour)
+    if (deja && deja !== couleur)
+      return { erreur: TEXTES.calendrierJourDeuxCouleurs(labelJourComplet(jour), n) }
+    jours.set(jour, couleur)
+  }
+  if (jours.size === 0) return { erreur: TEXTES.calendrierSansJour }
+  return { jours }
+}
+
+/**
+ * A Tempo calendar's file (its bytes, a Uint8Array): { jours: [[day key, 'bleu' | 'blanc' | 'rouge'],
+ * …] (oldest first, each day once), du, au (its first and last day), blancs, rouges (how many) } or
+ * { erreur } (a French reason). Read whole or refused whole.
+ */
+export function lireCalendrierTempo(fichier) {
+  let octets = fichier
+  if (!(octets instanceof Uint8Array)) return { erreur: TEXTES.calendrierSansJour }
+  if (octets.length > TAILLE_MAX_CALENDRIER) return { erreur: TEXTES.calendrierTropGrand }
+  if (commencePar(octets, ZIP)) {
+    const lu = deLArchive(octets)
+    if (lu.erreur) return lu
+    octets = lu.octets
+  }
+  if (commencePar(octets, CLASSEUR_OLE)) return { erreur: TEXTES.calendrierClasseur }
+  const lu = joursDuTexte(texteDe(octets))
+  if (lu.erreur) return lu
+  const jours = [...lu.jours.entries()].sort(([a], [b]) => (a < b ? -1 : 1))
+  const compte = (c) => jours.filter(([, couleur]) => couleur === c).length
+  return {
+    jours,
+    du: jours[0][0],
+    au: jours.at(-1)[0],
+    blancs: compte('blanc'),
+    rouges: compte('rouge'),
+  }
+}
+
+/** What the panel says once a calendar is read: "365 jours lus du … au … : 43 blancs, 22 rouges". */
+export function texteCalendrierLu(calendrier) {
+  return TEXTES.calendrierLu(
+    calendrier.jours.length,
+    labelJourComplet(calendrier.du),
+    labelJourComplet(calendrier.au),
+    calendrier.blancs,
+    calendrier.rouges,
+  )
+}
+
+/**
+ * A Tempo tariff's typed lists ({ blancs, rouges }, texts) with a calendar's days: a day the calendar
+ * names takes the calendar's colour (a blue day leaves both lists), the other days stay, and what could
+ * not be read stays as it was typed, after the days. Gives { blancs, rouges } (texts, a day a line) or
+ * { erreur } when the tariff would then list more than it may.
+ */
+export function fusionnerCalendrier(listes, calendrier) {
+  const nomme = new Map(calendrier.jours)
+  const garder = (texte) => {
+    const jours = []
+    const illisibles = []
+    for (const item of itemsListeJours(texte)) {
+      if (!item.jour) illisibles.push(item.texte)
+      else if (!nomme.has(item.jour)) jours.push(item.jour)
+    }
+    return { jours, illisibles }
+  }
+  const blancs = garder(listes.blancs)
+  const rouges = garder(listes.rouges)
+  for (const [jour, couleur] of calendrier.jours) {
+    if (couleur === 'blanc') blancs.jours.push(jour)
+    if (couleur === 'rouge') rouges.jours.push(jour)
+  }
+  const ecrire = ({ jours, illisibles }) =>
+    [...[...new Set(jours)].sort().map(texteJourCourt), ...illisibles].join('\n')
+  const colores = new Set(blancs.jours).size + new Set(rouges.jours).size
+  if (colores > JOURS_COLORES_MAX)
+    return { erreur: TEXTES.joursTropNombreux(colores, JOURS_COLORES_MAX) }
+  return { blancs: ecrire(blancs), rouges: ecrire(rouges) }
+}
