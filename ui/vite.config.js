@@ -7,7 +7,9 @@ const MORCEAUX = [
   // Vue and the picker's own modules (the frame, the page's state, its texts, the bridge), named first:
   // a chunk below would otherwise take those it shares with the picker, which would then wait for it.
   ['vue', /\/node_modules\/(@vue|vue)\//],
-  ['recherche', /\/src\/([^/]+\.(js|vue|css)|recherche\/|pont\/)/],
+  ['recherche', /\/src\/((?!textes\.js)[^/]+\.(js|vue|css)|recherche\/|pont\/bridge\.js)/],
+  // The dashboard's texts (the picker's own are in textesAccueil.js).
+  ['textes', /\/src\/textes\.js/],
   // Then the lower layers before those that use them, so each takes its own modules (a group takes the
   // modules it needs that no group above has taken).
   ['sessions', /\/src\/sessions\//],

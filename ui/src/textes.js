@@ -1,21 +1,9 @@
 // Every text the user reads, in one place. They are French and exact: tests compare them byte for byte.
 
-export const TEXTES = Object.freeze({
-  marque: 'Zelvo Zoza ',
-  nonConnecte: 'Non connecté',
-  // Read out when a station is connected; its name is the badge's text.
-  connecteA: (nom) => (nom ? `Connecté à ${nom}` : 'Connecté'),
-  prefixeErreur: '⚠️ ',
+import { TEXTES_ACCUEIL } from './textesAccueil.js'
 
-  // Station picker
-  titreRecherche: 'Editeur de Rapport',
-  accroche: 'Scannez pour vous connecter à la Zelvo Zoza.',
-  rechercher: 'Rechercher',
-  prise: '🔌',
-  uniteDbm: ' dBm ',
-  fleche: '→',
-  aucuneBorne:
-    'Aucune borne trouvée. Vérifiez que la borne est sous tension et à portée, puis relancez la recherche.',
+export const TEXTES = Object.freeze({
+  ...TEXTES_ACCUEIL,
 
   // Dashboard
   tableauDeBord: 'Tableau de bord',
@@ -41,10 +29,6 @@ export const TEXTES = Object.freeze({
   kwh: 'kWh',
   euro: '€',
   lectureHistorique: "Lecture de l'historique…",
-  // The dashboard's code still on its way when a station is connected (it comes from the application
-  // itself, so only a damaged installation fails it).
-  chargementTableau: 'Ouverture du tableau de bord…',
-  tableauIndisponible: "Le tableau de bord n'a pas pu être ouvert : réinstallez l'application.",
   conducteur: 'Conducteur',
   vehicule: 'Véhicule (immatriculation)',
   destinataire: 'Employeur / destinataire',
@@ -147,11 +131,6 @@ export const TEXTES = Object.freeze({
     '⚠️ Une session à date estimée est chiffrée au prix en vigueur le 1er jour du mois sous lequel elle est classée.',
   sessionsSansPrix: (n, jour) =>
     `${n} ${n > 1 ? 'sessions antérieures' : 'session antérieure'} au ${jour} : aucun prix en vigueur, ${n > 1 ? 'elles ne sont pas comptées' : "elle n'est pas comptée"} dans le coût.`,
-
-  // Bridge
-  horsApplication:
-    "Application indisponible : cette page doit être ouverte dans l'Éditeur de rapport.",
-  reponseIllisible: "Réponse illisible de l'application",
 
   // Tariff options, the split of a session's energy, the settings file
   optionBase: 'Base',

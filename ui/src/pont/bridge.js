@@ -16,7 +16,7 @@
 //   picked (at most 1 Mio), its bytes in base64, for the page to read (tarifs/calendrierTempo.js).
 // All reject with a French text.
 
-import { TEXTES } from '../textes.js'
+import { TEXTES_ACCUEIL as TEXTES } from '../textesAccueil.js'
 
 let pont = null // Promise of the published object, made on first use
 let dernierAppel = 0

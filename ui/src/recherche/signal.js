@@ -1,6 +1,6 @@
 // A station card's signal strength as the picker shows it.
 
-import { TEXTES } from '../textes.js'
+import { TEXTES_ACCUEIL as TEXTES } from '../textesAccueil.js'
 
 /** Green for a usable signal, grey for a weak, zero or missing one. */
 export function couleurRssi(rssi) {

@@ -1,0 +1,27 @@
+// The texts of the frame and of the station picker, and the bridge's own: loaded before the first paint,
+// with the picker. Every other text is in textes.js, which holds these too.
+
+export const TEXTES_ACCUEIL = Object.freeze({
+  marque: 'Zelvo Zoza ',
+  nonConnecte: 'Non connecté',
+  // Read out when a station is connected; its name is the badge's text.
+  connecteA: (nom) => (nom ? `Connecté à ${nom}` : 'Connecté'),
+  prefixeErreur: '⚠️ ',
+  // Station picker
+  titreRecherche: 'Editeur de Rapport',
+  accroche: 'Scannez pour vous connecter à la Zelvo Zoza.',
+  rechercher: 'Rechercher',
+  prise: '🔌',
+  uniteDbm: ' dBm ',
+  fleche: '→',
+  aucuneBorne:
+    'Aucune borne trouvée. Vérifiez que la borne est sous tension et à portée, puis relancez la recherche.',
+  // The dashboard's code still on its way when a station is connected (it comes from the application
+  // itself, so only a damaged installation fails it).
+  chargementTableau: 'Ouverture du tableau de bord…',
+  tableauIndisponible: "Le tableau de bord n'a pas pu être ouvert : réinstallez l'application.",
+  // Bridge
+  horsApplication:
+    "Application indisponible : cette page doit être ouverte dans l'Éditeur de rapport.",
+  reponseIllisible: "Réponse illisible de l'application",
+})
