@@ -331,11 +331,14 @@ describe('the split as the user states it', () => {
     expect(texteArrondi(puissance, puissance.e)).toBe(lu)
   })
 
-  it.each([[''], ['0'], ['0,0'], ['-7.4'], ['7.4 kW'], ['1e1']])('refuses the power %j', (t) => {
-    expect(lirePuissance(t)).toEqual({
-      erreur: `Puissance illisible : « ${t.trim()} ». Écrivez une puissance en kW au-dessus de 0, par exemple 7,4.`,
-    })
-  })
+  it.each([[''], ['0'], ['0,0'], ['-7.4'], ['7.4 kW'], ['1e1'], ['7,4 €'], ['7.4€']])(
+    'refuses the power %j',
+    (t) => {
+      expect(lirePuissance(t)).toEqual({
+        erreur: `Puissance illisible : « ${t.trim()} ». Écrivez une puissance en kW au-dessus de 0, par exemple 7,4.`,
+      })
+    },
+  )
 
   it('says the split in one sentence, with its power', () => {
     expect(phraseRepartition({ mode: 'pleine-puissance', puissance: { n: 110n, e: 1 } })).toBe(

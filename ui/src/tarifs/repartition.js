@@ -28,7 +28,7 @@ import {
   segments,
   tarifsEffectifs,
 } from './tarification.js'
-import { lirePrix, tarifEnVigueur } from './tarifs.js'
+import { lireNombre, tarifEnVigueur } from './tarifs.js'
 import { TEXTES } from '../textes.js'
 
 export const MODES = Object.freeze(['pleine-puissance', 'programmee', 'repartie'])
@@ -60,7 +60,8 @@ export function phraseRepartition(repartition) {
 
 /** A typed power in kW (a dot or a comma, above 0): { puissance } or { erreur }. */
 export function lirePuissance(texte) {
-  const puissance = lirePrix(texte)
+  // A number alone: the field is in kW, and a price's unit ("7,4 €") is a mistake, not a power.
+  const puissance = lireNombre(texte)
   if (!puissance || puissance.n <= 0n) {
     return { erreur: TEXTES.puissanceIllisible(String(texte ?? '').trim()) }
   }

@@ -50,6 +50,16 @@ export function lirePrix(texte) {
   return lecturePrix(texte).prix ?? null
 }
 
+/**
+ * A typed plain number read exactly, as a price's number is (a dot or a comma, no sign, no exponent) but
+ * with no unit after it: the exact decimal, or null. The power of the split is one: "7,4" is 7.4 kW.
+ */
+export function lireNombre(texte) {
+  const t = String(texte ?? '').trim()
+  const nombre = NOMBRE.exec(t)
+  return nombre && nombre[0] === t ? Object.freeze(decimal(t)) : null
+}
+
 /** Whether a price (a decimal, or null for none) is above 0: only then does it cost anything. */
 export function aUnPrix(prix) {
   return Boolean(prix) && prix.n > 0n
