@@ -14,7 +14,7 @@ SortieTrace sortie_courante;
 std::string en_attente;  // whole lines, each with its line feed
 
 // Past this, the lines go out at once: a long history keeps no more than this in memory.
-constexpr std::size_t TAILLE_MAX_EN_ATTENTE = 64 * 1024;
+constexpr std::size_t TAILLE_MAX_EN_ATTENTE = std::size_t{64} * 1024;
 
 void ecrire_en_attente() {
     if (en_attente.empty()) return;
