@@ -1,5 +1,7 @@
 // Cold start to the page's first paint, and the memory of all the application's processes,
-// measured on the real executable. Run by ./demarrage (which provides the virtual display).
+// measured on the real executable and, in alternate rounds of the same run, on the floor: a bare
+// Qt WebEngine view of the same size showing a static page (plancher.cpp). Run by ./demarrage
+// (which provides the virtual display).
 //
 // First paint: Chromium's own "first-contentful-paint" entry of the page (the first frame with
 // text or an image of the page on screen), read afterwards over the engine's remote-debugging
@@ -15,7 +17,7 @@ import { randomBytes } from 'node:crypto'
 import { request } from 'node:http'
 import { memoire } from '../processus.mjs'
 
-const [executable, tours = '5'] = process.argv.slice(2)
+const [executable, plancher, tours = '5'] = process.argv.slice(2)
 const PORT = 9555
 
 const attendre = (ms) => new Promise((r) => setTimeout(r, ms))
@@ -24,7 +26,7 @@ async function premiere_peinture() {
   for (;;) {
     try {
       const cibles = await (await fetch(`http://127.0.0.1:${PORT}/json/list`)).json()
-      const page = cibles.find((c) => c.type === 'page' && c.url.startsWith('app://'))
+      const page = cibles.find((c) => c.type === 'page' && c.webSocketDebuggerUrl)
       if (page) return await evaluer(page.webSocketDebuggerUrl)
     } catch {}
     await attendre(20)
@@ -77,9 +79,9 @@ function evaluer(adresse) {
   })
 }
 
-async function un_tour() {
+async function un_tour(programme) {
   const depart = Date.now()
-  const app = spawn(executable, [], {
+  const app = spawn(programme, [], {
     stdio: 'ignore',
     env: { ...process.env, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${PORT}` },
   })
@@ -114,15 +116,39 @@ async function un_tour() {
 }
 
 const mediane = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)]
-const resultats = []
+// Alternate rounds, the order swapped each time: a slow spell of the machine falls on both.
+const mesures = { application: [], plancher: [] }
 for (let i = 0; i < Number(tours); i++) {
-  const r = await un_tour()
-  resultats.push(r)
-  console.log(`tour ${i + 1}: ${JSON.stringify(r)}`)
+  const ordre = i % 2 === 0 ? ['application', 'plancher'] : ['plancher', 'application']
+  for (const quoi of ordre) {
+    const r = await un_tour(quoi === 'application' ? executable : plancher)
+    mesures[quoi].push(r)
+    console.log(`tour ${i + 1}, ${quoi}: ${JSON.stringify(r)}`)
+  }
 }
+const resume = (liste) => ({
+  peinture: mediane(liste.map((r) => r.peinture_ms)),
+  pss: mediane(liste.map((r) => r.pss_mo)),
+  rss: mediane(liste.map((r) => r.rss_mo)),
+  hwm: mediane(liste.map((r) => r.hwm_mo)),
+})
+const a = resume(mesures.application)
+const b = resume(mesures.plancher)
+const ratio = (x, y) => (x / y).toFixed(2)
+for (const [nom, m, cibles] of [['application', a, [' (cible 1500)', ' (cible 300)']], ['plancher (vue nue)', b, ['', '']]]) {
+  console.log(
+    `${nom}, médiane sur ${tours}: première peinture ${m.peinture} ms${cibles[0]} ; mémoire, pic de la somme` +
+      ` des PSS ${m.pss} Mo${cibles[1]}, des RSS ${m.rss} Mo, somme des VmHWM ${m.hwm} Mo`,
+  )
+}
+// Also the median of each round's own ratio: the two runs of a round meet the same load.
+const parTour = (cle) =>
+  mediane(mesures.application.map((r, i) => r[cle] / mesures.plancher[i][cle])).toFixed(2)
 console.log(
-  `médiane sur ${resultats.length}: première peinture ${mediane(resultats.map((r) => r.peinture_ms))} ms` +
-    ` (cible 1500) ; mémoire, pic de la somme des PSS ${mediane(resultats.map((r) => r.pss_mo))} Mo` +
-    ` (cible 300), des RSS ${mediane(resultats.map((r) => r.rss_mo))} Mo,` +
-    ` somme des VmHWM ${mediane(resultats.map((r) => r.hwm_mo))} Mo`,
+  `rapport application / plancher : première peinture ${ratio(a.peinture, b.peinture)}× (cible ≤ 1,1) ;` +
+    ` mémoire (PSS) ${ratio(a.pss, b.pss)}× (cible ≤ 1,1), RSS ${ratio(a.rss, b.rss)}×, VmHWM ${ratio(a.hwm, b.hwm)}×`,
+)
+console.log(
+  `médiane des rapports tour par tour : première peinture ${parTour('peinture_ms')}×, mémoire (PSS)` +
+    ` ${parTour('pss_mo')}×, RSS ${parTour('rss_mo')}×`,
 )

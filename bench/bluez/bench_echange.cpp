@@ -1,23 +1,44 @@
-// Round trips over D-Bus against the simulated stations: one exchange (subscribe, write,
-// notification) and a whole connection followed by a 255-session history.
-//   bench_echange [N]   (N exchanges, default 200)
+// Round trips over D-Bus against the simulated stations (bench/bluez/bornes.json):
+//  - one status read and one history page (stations of 10 sessions: one page), by a bare Qt
+//    Bluetooth client (subscribed once: a write, then the notification) and by the application,
+//    each holding a station of its own at the same time and taking turns call by call, so that
+//    both meet the same load: the application's exchange alone (lock, subscription, stream,
+//    write, notification) and its command (registry, command, exchange, check, decoding, JSON);
+//    medians and the ratios to the bare client;
+//  - the link test exchange, a whole connection and a 255-session history.
+//   bench_echange [N]          (N turns, default 200)
+//   bench_echange --nu ADRESSE (the bare client alone, against stations already started: it
+//                               connects, then for each line "statut" or "page" read on its input
+//                               makes one exchange and writes its time in ms; for
+//                               bench/app/echange)
 #include <qcoro/qcorotask.h>
 
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
 #include <vector>
 
+#include "client_nu.h"
 #include "qt_central.h"
 #include "registre.h"
 #include "simulateur.h"
 #include "trace.h"
+#include "trame.h"
 
 using namespace zelvo;
 using Horloge = std::chrono::steady_clock;
 
 namespace {
+
+const char* const GRANDE = "0A:1B:2C:3D:4E:5F";              // 255 sessions
+const char* const PETITE_APPLICATION = "0A:1B:2C:3D:4E:60";  // 10 sessions: one page
+const char* const PETITE_CLIENT_NU = "0A:1B:2C:3D:4E:61";
 
 double ms(Horloge::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -32,45 +53,122 @@ Reponse appeler(const Contexte& ctx, const char* nom, Json args = Json::object()
     return QCoro::waitFor(executer_appel(ctx, Appel{nom, std::move(args)}));
 }
 
+QByteArray en_qt(const Octets& o) {
+    return {reinterpret_cast<const char*>(o.data()), qsizetype(o.size())};
+}
+
+const Octets TRAME_STATUT = construire_trame(code::STATUT, {});
+const Octets TRAME_PAGE = [] {
+    const std::uint8_t depart = 0;
+    return construire_trame(code::HISTORIQUE, std::span(&depart, 1));
+}();
+
+// Times one call of `f`, which must succeed.
+bool chronometrer(std::vector<double>& durees, const std::function<bool()>& f) {
+    const auto t0 = Horloge::now();
+    if (!f()) return false;
+    durees.push_back(ms(Horloge::now() - t0));
+    return true;
+}
+
+// The bare client alone, driven line by line (bench/app/echange).
+int client_nu_seul(const char* adresse) {
+    banc::ClientNu client;
+    QString erreur;
+    if (!client.connecter(QString::fromLatin1(adresse), erreur)) {
+        std::fprintf(stderr, "client nu : %s\n", qPrintable(erreur));
+        return 1;
+    }
+    std::printf("pret\n");
+    std::fflush(stdout);
+    const QByteArray statut = en_qt(TRAME_STATUT), page = en_qt(TRAME_PAGE);
+    for (std::string ligne; std::getline(std::cin, ligne);) {
+        const auto t0 = Horloge::now();
+        const bool ok = !client.echanger(ligne == "page" ? page : statut).isEmpty();
+        std::printf("%.3f\n", ok ? ms(Horloge::now() - t0) : -1.0);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--nu") == 0) return client_nu_seul(argv[2]);
     const int n = argc > 1 ? std::atoi(argv[1]) : 200;
-    if (!test::demarrer_simulateur(ZELVO_RACINE "/tools/simulator/scenarios/big.json")) return 1;
+    if (!test::demarrer_simulateur(ZELVO_RACINE "/bench/bluez/bornes.json")) return 1;
     if (!std::getenv("ZELVO_TRACE")) definir_sortie_trace([](std::string_view) {});
 
     AppState etat;
     const auto scan = std::chrono::milliseconds(500);
     Contexte ctx{etat,
                  Liaison{std::make_shared<QtCentral>(), Delais{scan, scan, Delais{}.reponse}}};
-    const Json servis = test::attendu("0A:1B:2C:3D:4E:5F");
+    auto echec = [](const char* quoi) {
+        std::fprintf(stderr, "échec : %s\n", quoi);
+        for (const auto& l : test::journal()) std::fprintf(stderr, "%s\n", l.dump().c_str());
+        test::arreter_simulateur();
+        return 1;
+    };
 
+    // One status, one history page: the bare client and the application's paths, in turns.
+    banc::ClientNu client;
+    QString erreur;
+    if (!client.connecter(QString::fromLatin1(PETITE_CLIENT_NU), erreur))
+        return echec(qPrintable(erreur));
+    if (!appeler(ctx, "cmd_connecter", {{"borneId", PETITE_APPLICATION}}).ok)
+        return echec("cmd_connecter");
+    const QByteArray statut = en_qt(TRAME_STATUT), page = en_qt(TRAME_PAGE);
+    auto echange = [&](const Octets& trame) {
+        return QCoro::waitFor(echanger_trame(ctx.liaison, ctx.etat.connexion, trame)).has_value();
+    };
+    std::map<std::string, std::vector<double>> d;
+    for (int i = 0; i < n; ++i) {
+        const bool ok =
+            chronometrer(d["nu statut"], [&] { return !client.echanger(statut).isEmpty(); }) &&
+            chronometrer(d["échange statut"], [&] { return echange(TRAME_STATUT); }) &&
+            chronometrer(d["cmd_statut"], [&] { return appeler(ctx, "cmd_statut").ok; }) &&
+            chronometrer(d["nu page"], [&] { return !client.echanger(page).isEmpty(); }) &&
+            chronometrer(d["échange page"], [&] { return echange(TRAME_PAGE); }) &&
+            chronometrer(d["cmd_historique"], [&] { return appeler(ctx, "cmd_historique").ok; });
+        if (!ok) return echec("un échange");
+    }
+    appeler(ctx, "cmd_deconnecter");
+    client.deconnecter();
+    std::printf("médianes de %d tours, bornes de 10 sessions (une page d'historique) :\n", n);
+    for (const auto& [quoi, commande] :
+         {std::pair{"statut", "cmd_statut"}, std::pair{"page", "cmd_historique"}}) {
+        const double nu = mediane(d[std::string("nu ") + quoi]);
+        const double seul = mediane(d[std::string("échange ") + quoi]);
+        const double cmd = mediane(d[commande]);
+        std::printf(
+            "  %-6s client nu %.2f ms ; échange seul %.2f ms (%.2f×) ; %s %.2f ms (%.2f×)\n", quoi,
+            nu, seul, seul / nu, commande, cmd, cmd / nu);
+    }
+
+    // The link test exchange, a whole connection and the largest history.
+    const Json servis = test::attendu(GRANDE);
     std::vector<double> connexions, historiques, echanges;
     for (int essai = 0; essai < 5; ++essai) {
         auto t0 = Horloge::now();
-        Reponse c = appeler(ctx, "cmd_connecter", {{"borneId", "0A:1B:2C:3D:4E:5F"}});
+        Reponse c = appeler(ctx, "cmd_connecter", {{"borneId", GRANDE}});
         auto t1 = Horloge::now();
         Reponse h = appeler(ctx, "cmd_historique");
         auto t2 = Horloge::now();
         if (!c.ok || !h.ok) {
-            std::fprintf(stderr, "échec à l%sessai %d : %s %s\n", "'", essai, c.texte.c_str(),
-                         h.texte.c_str());
-            for (const auto& l : test::journal()) std::fprintf(stderr, "%s\n", l.dump().c_str());
-            test::arreter_simulateur();
-            return 1;
+            std::fprintf(stderr, "essai %d : %s %s\n", essai, c.texte.c_str(), h.texte.c_str());
+            return echec("historique");
         }
         connexions.push_back(ms(t1 - t0) - ms(scan));
         historiques.push_back(ms(t2 - t1));
         appeler(ctx, "cmd_deconnecter");
     }
-    appeler(ctx, "cmd_connecter", {{"borneId", "0A:1B:2C:3D:4E:5F"}});
+    appeler(ctx, "cmd_connecter", {{"borneId", GRANDE}});
     for (int i = 0; i < n; ++i) {
-        auto t0 = Horloge::now();
-        Reponse r = appeler(ctx, "cmd_test_bluetooth");
-        echanges.push_back(ms(Horloge::now() - t0));
-        if (!r.ok) return 1;
+        if (!chronometrer(echanges, [&] { return appeler(ctx, "cmd_test_bluetooth").ok; }))
+            return echec("cmd_test_bluetooth");
     }
+    appeler(ctx, "cmd_deconnecter");
     std::printf("échange (abonnement + écriture + notification), médiane de %d : %.2f ms\n", n,
                 mediane(echanges));
     std::printf("connexion sans son scan fixe (horloge réglée incluse), médiane de 5 : %.1f ms\n",
@@ -79,6 +177,7 @@ int main(int argc, char** argv) {
                 servis["historique"]["entrees"].size(), mediane(historiques));
     std::printf("connexion + historique sans le scan : %.1f ms\n",
                 mediane(connexions) + mediane(historiques));
+    vider_trace();
     test::arreter_simulateur();
     return 0;
 }

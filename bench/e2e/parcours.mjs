@@ -1,9 +1,12 @@
 // The user's path on the real application against the simulated stations (255 sessions):
-//  - a click on the station card until the dashboard is complete (versions, status and every
-//    session of the history), the connection's fixed scan included;
+//  - a click on the station card until the dashboard shows its first session rows, and until it
+//    is complete (versions, status and every session of the history), the connection's fixed
+//    scan included;
 //  - a click on "Rapport PDF du mois sélectionné" until the print dialog is on screen;
 //  - the peak memory of all the application's processes over the whole path.
-// Run by ./parcours (it builds nothing). Medians over N rounds, each a fresh start.
+// Run by ./parcours (it builds nothing). Medians over N rounds, each a fresh start. With a second
+// executable (another build, such as the page before a change: bench/app/CMakeLists.txt), the two
+// take turns, round by round, on the same display and stations: a before/after in one run.
 import { join } from 'node:path'
 import { execFileSync } from 'node:child_process'
 import {
@@ -12,7 +15,7 @@ import {
 } from '../../tests/e2e/pilote.mjs'
 import { memoire } from '../processus.mjs'
 
-const [binaire, tours = '5'] = process.argv.slice(2)
+const [tours, ...binaires] = process.argv.slice(2)
 const TITRE = 'Zelvo Zoza rapport'
 const ADRESSE = '0A:1B:2C:3D:4E:5F'
 const pause = (ms) => new Promise((r) => setTimeout(r, ms))
@@ -22,18 +25,20 @@ const pause = (ms) => new Promise((r) => setTimeout(r, ms))
 const CLIC_CARTE = `new Promise((fin) => {
   const carte = [...document.querySelectorAll('.borne-card')].find((c) => c.textContent.includes('${ADRESSE}'))
   const t0 = performance.now()
+  let lignes = null
   carte.click()
   const voir = () => {
+    if (lignes === null && document.querySelector('.history-item')) lignes = performance.now() - t0
     const v = document.querySelector('.version-tag')
     const complet = v && /FW: .+ \\| HW: .+/.test(v.textContent)
       && document.querySelector('.status-indicator[class*="state-"]')
       && document.querySelectorAll('.filter-pills button').length > 1
-    complet ? fin(performance.now() - t0) : requestAnimationFrame(voir)
+    complet && lignes !== null ? fin({ lignes, complet: performance.now() - t0 }) : requestAnimationFrame(voir)
   }
   voir()
 })`
 
-async function un_tour(xvfb) {
+async function un_tour(xvfb, binaire) {
   const dossier = dossierTemporaire('zelvo-bench-')
   const stations = await demarrerStations(join(RACINE, 'tools/simulator/scenarios/big.json'), dossier)
   const app = await demarrerApplication({ binaire, display: xvfb.display, bus: stations.env, dossier })
@@ -56,7 +61,13 @@ async function un_tour(xvfb) {
     const impression = performance.now() - t0
     execFileSync('xdotool', ['windowfocus', '--sync', dialogue.id, 'key', 'Escape'], { env: { ...process.env, DISPLAY: xvfb.display } })
     await pause(300)
-    return { tableau_ms: Math.round(tableau), sessions, dialogue_ms: Math.round(impression), pss_mo: Math.round(pic / 1024) }
+    return {
+      lignes_ms: Math.round(tableau.lignes),
+      tableau_ms: Math.round(tableau.complet),
+      sessions,
+      dialogue_ms: Math.round(impression),
+      pss_mo: Math.round(pic / 1024),
+    }
   } finally {
     fini = true
     await echantillons
@@ -67,16 +78,22 @@ async function un_tour(xvfb) {
 
 const mediane = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)]
 const xvfb = await demarrerXvfb()
-const resultats = []
+const resultats = binaires.map(() => [])
 try {
   for (let i = 0; i < Number(tours); i++) {
-    const r = await un_tour(xvfb)
-    resultats.push(r)
-    console.log(`tour ${i + 1}: ${JSON.stringify(r)}`)
+    // The builds' order swapped at each round.
+    for (const k of i % 2 ? [...binaires.keys()].reverse() : binaires.keys()) {
+      const r = await un_tour(xvfb, binaires[k])
+      resultats[k].push(r)
+      console.log(`tour ${i + 1}, ${binaires[k]}: ${JSON.stringify(r)}`)
+    }
   }
 } finally {
   await xvfb.arreter()
 }
-console.log(`médiane sur ${resultats.length}: carte → tableau de bord complet ${mediane(resultats.map((r) => r.tableau_ms))} ms (cible 3300) ;` +
-  ` bouton du rapport → dialogue d'impression ${mediane(resultats.map((r) => r.dialogue_ms))} ms ;` +
-  ` pic de mémoire (somme des PSS) ${mediane(resultats.map((r) => r.pss_mo))} Mo`)
+for (const [k, liste] of resultats.entries()) {
+  console.log(`${binaires[k]}, médiane sur ${liste.length}: carte → premières lignes ${mediane(liste.map((r) => r.lignes_ms))} ms,` +
+    ` → tableau de bord complet ${mediane(liste.map((r) => r.tableau_ms))} ms (cible 3300) ;` +
+    ` bouton du rapport → dialogue d'impression ${mediane(liste.map((r) => r.dialogue_ms))} ms ;` +
+    ` pic de mémoire (somme des PSS) ${mediane(liste.map((r) => r.pss_mo))} Mo`)
+}

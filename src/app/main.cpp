@@ -11,6 +11,7 @@
 #include "arret_signal.h"
 #include "qt_central.h"
 #include "textes_fenetre.h"
+#include "trace.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ int main(int, char* argv[]) {
     // releases the connection and the page's processes with this one. Only what the run kept on
     // disk is removed first, since nothing else would remove it.
     (*application)->effacer_dossier();
+    zelvo::vider_trace();
     std::fflush(stdout);
     std::fflush(stderr);
     if (arret.signal_recu() != 0) arret.finir_par_le_signal();

@@ -3,6 +3,8 @@
 #include <QMetaObject>
 #include <algorithm>
 
+#include "trace.h"
+
 namespace zelvo {
 
 namespace {
@@ -81,9 +83,12 @@ bool Registre::dispatch(Appel appel, Repondeur repondeur) {
         fil_station_,
         [ctx = ctx_, fil = fil_station_, appel = std::move(appel),
          repondeur = std::move(repondeur)]() mutable {
-            QCoro::connect(
-                executer_appel(std::move(ctx), std::move(appel)), fil,
-                [repondeur = std::move(repondeur)](Reponse r) { repondeur(std::move(r)); });
+            QCoro::connect(executer_appel(std::move(ctx), std::move(appel)), fil,
+                           [repondeur = std::move(repondeur)](Reponse r) {
+                               repondeur(std::move(r));
+                               // The call's trace lines once its answer is on its way.
+                               vider_trace();
+                           });
         },
         Qt::QueuedConnection);
     return true;

@@ -208,18 +208,23 @@ describe('a soak of station calls against a faulty station', { timeout: 900000 }
     assert.deepEqual(deuxFois, [], 'call numbers answered more than once')
     assert.ok(Object.keys(e.reponsesPont).length >= APPELS, 'the bridge\'s answers were seen')
 
-    // Each answer is what the station serves, or a French error text.
+    // Each answer is what the station serves, or a French error text. A history keeps its
+    // records in the order they came, and a page asked may be met by an earlier request's page
+    // sent late (kept when it brings records not taken yet): the records are compared by index,
+    // as the page shows them.
+    const parIndex = (h) => ({ ...h, entrees: [...h.entrees].sort((a, b) => a.index - b.index) })
     const attendu = {
-      cmd_statut: servi.statut, cmd_version: servi.version, cmd_historique: servi.historique,
+      cmd_statut: servi.statut, cmd_version: servi.version, cmd_historique: parIndex(servi.historique),
       cmd_sync_heure: true, cmd_test_bluetooth: true,
     }
+    const comparable = (r) => (r.nom === 'cmd_historique' && Array.isArray(r.valeur?.entrees) ? parIndex(r.valeur) : r.valeur)
     const reponses = {}
     const fausses = []
     for (const [i, r] of e.resultats.entries()) {
       const cle = r.ok ? `${r.nom} : valeur` : `${r.nom} : ${r.texte}`
       reponses[cle] = (reponses[cle] ?? 0) + 1
       if (r.ok) {
-        try { assert.deepEqual(r.valeur, attendu[r.nom]) } catch { fausses.push({ appel: i, nom: r.nom, valeur: r.valeur }) }
+        try { assert.deepEqual(comparable(r), attendu[r.nom]) } catch { fausses.push({ appel: i, nom: r.nom, valeur: r.valeur }) }
       } else if (typeof r.texte !== 'string' || !TEXTES_ERREUR.some((m) => m.test(r.texte))) {
         fausses.push({ appel: i, nom: r.nom, texte: r.texte })
       }

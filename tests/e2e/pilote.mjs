@@ -69,9 +69,11 @@ export async function demarrerStations(scenario, dossier) {
   }
 }
 
-// A private X display.
+// A private X display. -noreset: a display left with no client resets itself and drops a client
+// whose connection it has just accepted; the application is started more than once on one display
+// (benches), and xdotool comes and goes.
 export async function demarrerXvfb() {
-  const proc = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x900x24', '-nolisten', 'tcp'],
+  const proc = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x900x24', '-nolisten', 'tcp', '-noreset'],
     { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] })
   const numero = await new Promise((ok, ko) => {
     let texte = ''

@@ -1,6 +1,9 @@
 #include "banc.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 
 #include "slot.h"
 
@@ -12,6 +15,32 @@ CaptureTrace::CaptureTrace() {
 
 CaptureTrace::~CaptureTrace() {
     definir_sortie_trace(std::move(precedente_));
+}
+
+SortieStandardCapturee::SortieStandardCapturee() : fichier_(std::tmpfile()) {
+    std::fflush(stdout);
+    ancienne_ = ::dup(STDOUT_FILENO);
+    ::dup2(::fileno(fichier_), STDOUT_FILENO);
+    precedente_ = definir_sortie_trace({});
+}
+
+SortieStandardCapturee::~SortieStandardCapturee() {
+    definir_sortie_trace(std::move(precedente_));
+    std::fflush(stdout);
+    ::dup2(ancienne_, STDOUT_FILENO);
+    ::close(ancienne_);
+    std::fclose(fichier_);
+}
+
+std::string SortieStandardCapturee::texte() const {
+    std::string texte;
+    std::array<char, 4096> bloc{};
+    for (off_t position = 0;;) {
+        const ssize_t lus = ::pread(::fileno(fichier_), bloc.data(), bloc.size(), position);
+        if (lus <= 0) return texte;
+        texte.append(bloc.data(), static_cast<std::size_t>(lus));
+        position += lus;
+    }
 }
 
 bool CaptureTrace::contient(std::string_view ligne) const {

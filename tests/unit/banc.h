@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,24 @@ class CaptureTrace {
 
   private:
     std::vector<std::string> lignes_;
+    SortieTrace precedente_;
+};
+
+// Standard output sent to a file of its own while the object lives, with the trace's lines going
+// there (no sink of the test's own): what a run with its output redirected would get.
+class SortieStandardCapturee {
+  public:
+    SortieStandardCapturee();
+    ~SortieStandardCapturee();
+    SortieStandardCapturee(const SortieStandardCapturee&) = delete;
+    SortieStandardCapturee& operator=(const SortieStandardCapturee&) = delete;
+
+    // Everything written to standard output so far.
+    std::string texte() const;
+
+  private:
+    std::FILE* fichier_;
+    int ancienne_ = -1;
     SortieTrace precedente_;
 };
 

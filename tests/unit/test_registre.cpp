@@ -138,6 +138,30 @@ TEST_F(RegistreEtFil, LeRepondeurEstAppeleUneFoisSurLeFilDeLaStation) {
     EXPECT_EQ(recue.texte, TEXTE_STATUT);
 }
 
+// The call's trace goes to standard output after its answer, whole: what the command traced.
+TEST_F(RegistreEtFil, LaTraceDUnAppelSortApresSaReponse) {
+    brancher(repondre_toujours(trame_borne(0x10, donnees_statut_exemple())));
+    ASSERT_TRUE(appeler("cmd_statut").ok);
+    const std::string lignes = texte_lignes(trace.lignes());
+    ASSERT_FALSE(lignes.empty());
+
+    Registre registre(ctx, &station_);
+    std::string ecrit_au_repondeur = "?", ecrit_ensuite;
+    {
+        SortieStandardCapturee sortie;
+        QSemaphore fait;
+        ASSERT_TRUE(registre.dispatch({"cmd_statut"}, [&](Reponse) {
+            ecrit_au_repondeur = sortie.texte();
+            fait.release();
+        }));
+        fait.acquire();
+        vider_file();
+        ecrit_ensuite = sortie.texte();
+    }
+    EXPECT_EQ(ecrit_au_repondeur, "");
+    EXPECT_EQ(ecrit_ensuite, lignes);
+}
+
 TEST_F(RegistreEtFil, NomInconnuRienNeTourne) {
     brancher(repondre_toujours(trame_borne(0x10, donnees_statut_exemple())));
     Registre registre(ctx, &station_);
