@@ -4,7 +4,7 @@ import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { writeFileSync } from 'node:fs'
 import { join } from 'node:path'
-import { demarrer, SORTIE } from './support/navigateur.mjs'
+import { animationsFinies, demarrer, SORTIE } from './support/navigateur.mjs'
 import { attendreAppel, echouer, reussir } from './support/faux-canal.mjs'
 import { GARAGE, STATUT_EN_CHARGE, VERSIONS, connecter, historique, sessionsSur } from './support/donnees.mjs'
 import { analyser, resumer } from './support/axe.mjs'
@@ -43,8 +43,7 @@ const HISTOIRE = historique([
 ])
 
 /** Waits for the animations in flight (the views fade in): axe reads the colours as they end. */
-const calme = (page) =>
-  page.evaluate(() => Promise.all(document.getAnimations().filter((a) => a.effect?.getTiming().iterations !== Infinity).map((a) => a.finished)))
+const calme = animationsFinies
 
 async function chercher(page) {
   await page.click('.btn-main')

@@ -2,7 +2,7 @@
 // is (never the page's body) and what the live region has to read.
 import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { demarrer } from './support/navigateur.mjs'
+import { animationsFinies, demarrer } from './support/navigateur.mjs'
 import { attendreAppel, echouer, reponsesAuto, reussir } from './support/faux-canal.mjs'
 import { GARAGE, STATUT_EN_CHARGE, VERSIONS, historique, sessionsSur } from './support/donnees.mjs'
 
@@ -109,7 +109,7 @@ describe('keyboard walk', () => {
       else await geste()
       await calme(page)
       // The view's change and its reads settle before the focus is looked at.
-      await page.evaluate(() => Promise.all(document.getAnimations().filter((a) => a.effect?.getTiming().iterations !== Infinity).map((a) => a.finished)))
+      await animationsFinies(page)
       vus.push([await focus(page), await annonce(page)])
       assert.deepEqual(vus.at(-1), [attendu, lu], `after ${vus.length} steps:\n${vus.map(([f, a]) => `${f.join(' ')} | ${a}`).join('\n')}`)
     }

@@ -1,7 +1,7 @@
 // The station picker and the connection step, against the stand-in channel.
 import { after, before, describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { demarrer, SORTIE } from './support/navigateur.mjs'
+import { animationsFinies, demarrer, SORTIE } from './support/navigateur.mjs'
 import { appels, attendreAppel, echouer, reussir } from './support/faux-canal.mjs'
 import { GARAGE } from './support/donnees.mjs'
 
@@ -15,7 +15,7 @@ const RING_LISIBLE = { style: 'solid', largeur: '3px', contrasteFond: true }
 
 /** The focused element's name (a field's label, a card's station) and its ring, once its transitions end. */
 async function anneau(page) {
-  await page.evaluate(() => Promise.all(document.activeElement.getAnimations().map((a) => a.finished)))
+  await animationsFinies(page, { focus: true })
   return page.evaluate(() => {
     const lire = (c) => {
       const [r, g, b, a = 1] = c.match(/[\d.]+/g).map(Number)

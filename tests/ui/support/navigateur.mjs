@@ -64,3 +64,21 @@ export async function demarrer({ fuseau } = {}) {
     },
   }
 }
+
+/**
+ * Waits until the page's transitions and animations in flight have ended (the views fade in), looping
+ * while new ones start. One that is cancelled (a class changed under it) is over too: its `finished`
+ * rejects, which is not a failure. Endless ones (a spinner) are left alone. With `focus`, only the
+ * focused element's own.
+ */
+export const animationsFinies = (page, { focus = false } = {}) =>
+  page.evaluate(async (duFocus) => {
+    for (let tour = 0; tour < 50; tour++) {
+      const source = duFocus ? document.activeElement : document
+      const enCours = (source?.getAnimations() ?? []).filter(
+        (a) => a.playState !== 'finished' && a.effect?.getTiming().iterations !== Infinity,
+      )
+      if (enCours.length === 0) return
+      await Promise.allSettled(enCours.map((a) => a.finished))
+    }
+  }, focus)
