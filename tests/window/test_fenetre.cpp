@@ -129,12 +129,19 @@ TEST(Fenetre, LesRaccourcisDeZoomNeFontRien) {
                       touches, Qt::NoScrollPhase, false);
         QApplication::sendEvent(cible, &e);
     };
-    molette(Qt::ControlModifier);
-    molette(Qt::NoModifier);
-    EXPECT_TRUE(attendre([&] {
-        return banc.js(QStringLiteral("window.__molettes.length > 0 && !window.__molettes.at(-1)"))
-            .toBool();
-    }));
+    // The engine may drop a wheel that comes while it has no target for it yet (the page has just
+    // grown): the pair is sent again until the page has seen a plain wheel. A wheel with Ctrl
+    // must never reach it.
+    bool vue = false;
+    for (int essai = 0; essai < 15 && !vue; ++essai) {
+        molette(Qt::ControlModifier);
+        molette(Qt::NoModifier);
+        vue = attendre(
+            [&] { return banc.js(QStringLiteral("window.__molettes.length > 0")).toBool(); }, 2s);
+    }
+    EXPECT_TRUE(vue) << "no wheel reached the page";
+    EXPECT_FALSE(banc.js(QStringLiteral("window.__molettes.some((ctrl) => ctrl)")).toBool())
+        << "a wheel with Ctrl reached the page";
 
     EXPECT_EQ(banc.fenetre().page().zoomFactor(), 1.0);
     EXPECT_EQ(banc.js(QStringLiteral("window.devicePixelRatio")).toDouble(), 1.0);
