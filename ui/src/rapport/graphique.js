@@ -3,13 +3,14 @@
 import { ZERO, plus, texteArrondi } from '../commun/argent.js'
 import { moisDisponibles } from '../sessions/periodes.js'
 import { lirePeriode, moisEntre, sessionsDuFiltre } from '../sessions/periodes.js'
+import { formatDate } from '../commun/formatDate.js'
 
 // Beyond this many months a range's bars are cut to the months that hold sessions, and to the last
 // ones of those: a bar must stay wide enough for its value.
 const MOIS_MAX = 36
 const FENETRE_MOIS = 12
 
-const format_mois_court = new Intl.DateTimeFormat('fr-FR', { month: 'short' })
+const format_mois_court = formatDate({ month: 'short' })
 
 const FORME_MOIS = /^(\d{4})-(0[1-9]|1[0-2])$/
 

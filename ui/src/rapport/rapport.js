@@ -5,8 +5,9 @@
 import { TEXTES } from '../textes.js'
 import { arrondi, somme, texteArrondi, texteCentimes } from '../commun/argent.js'
 import { labelMois } from '../sessions/periodes.js'
+import { formatDate } from '../commun/formatDate.js'
 
-const format_jour_long = new Intl.DateTimeFormat('fr-FR', {
+const format_jour_long = formatDate({
   day: 'numeric',
   month: 'long',
   year: 'numeric',

@@ -4,12 +4,13 @@
 // conversion anywhere.
 
 import { TEXTES } from '../textes.js'
+import { formatDate } from '../commun/formatDate.js'
 
 const FORME_JOUR = /^(\d{4})-(\d{2})-(\d{2})$/
 
-const format_mois = new Intl.DateTimeFormat('fr-FR', { month: 'long', year: 'numeric' })
-const format_nom_mois = new Intl.DateTimeFormat('fr-FR', { month: 'long' })
-const format_jour = new Intl.DateTimeFormat('fr-FR', {
+const format_mois = formatDate({ month: 'long', year: 'numeric' })
+const format_nom_mois = formatDate({ month: 'long' })
+const format_jour = formatDate({
   day: 'numeric',
   month: 'long',
   year: 'numeric',
