@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 
@@ -24,7 +25,13 @@ QCoro::Task<Resultat<std::vector<std::shared_ptr<Peripherique>>>> balayer(
 
     if (auto r = co_await adaptateur->demarrer_scan(); !r)
         co_return echec("Erreur scan : " + r.error());
-    co_await QCoro::sleepFor(duree);
+    // The scan's time is fixed: a precise timer, since Qt's default (coarse) one may end it up to
+    // 5 % early or late.
+    QTimer fin_scan;
+    fin_scan.setTimerType(Qt::PreciseTimer);
+    fin_scan.setSingleShot(true);
+    fin_scan.start(duree);
+    co_await fin_scan;
     if (auto r = adaptateur->bilan_scan(); !r) co_return echec("Erreur scan : " + r.error());
     if (auto r = co_await adaptateur->arreter_scan(); !r) {
         co_return echec("Erreur stop scan : " + r.error());
