@@ -175,7 +175,7 @@ try {
   etape('Le rapport PDF rouvert comme réglages')
   await rouvrirReglages(join(sortie, 'rapport.pdf'))
 
-  etape('Le rapport du 8 novembre ajouté : septembre et octobre, que la borne a oubliés depuis')
+  etape('Le rapport de la borne au 8 novembre ajouté (édité ce jour par la démo) : septembre et octobre, que la borne a oubliés depuis')
   await page.evaluer(`(() => { document.querySelector('.btn-reglages').click()
     setTimeout(() => document.getElementById('rapports-ajouter').click(), 0) })()`)
   await accepterRapports(xvfb.display, app.proc.pid, rapportPrecedent)
@@ -196,7 +196,7 @@ try {
   await image()
   photo('8-annee.png')
   const marques = await page.evaluer(`document.querySelectorAll('.history-item .h-source').length`)
-  console.log(`  ${marques} sessions de l'année d'après le rapport du 8 novembre`)
+  console.log(`  ${marques} sessions de l'année d'après le rapport de la borne au 8 novembre`)
   const imprimes = new Set(pdfsDans(dossier))
   await page.evaluer(`setTimeout(() => document.querySelector('.btn-export').click(), 0)`)
   await accepterImpression(xvfb.display, app.proc.pid, TITRE)
