@@ -362,7 +362,7 @@ export const TEXTES = Object.freeze({
   plagesTropNombreuses: (n, max) =>
     `${n} plages d'heures creuses : un tarif en compte au plus ${max}.`,
   joursTropNombreux: (n, max) =>
-    `${n} jours blancs ou rouges : un tarif en compte au plus ${max.toLocaleString('fr-FR')}.`,
+    `${n.toLocaleString('fr-FR')} jours blancs ou rouges : un tarif en compte au plus ${max.toLocaleString('fr-FR')}.`,
   tarifsTropNombreux: (max) => `la liste compte au plus ${max} tarifs : retirez-en un.`,
   // The supplier and offer of a tariff, as the bill names them.
   tarifFournisseurLibelle: 'Fournisseur et offre (facultatif)',
@@ -411,7 +411,7 @@ export const TEXTES = Object.freeze({
   reglagesTropDePlages: (chemin, n, max) =>
     `${chemin} : ${n} plages d'heures creuses, au plus ${max} sont lues.`,
   reglagesTropDeJours: (chemin, n, max) =>
-    `${chemin} : ${n} jours blancs ou rouges, au plus ${max.toLocaleString('fr-FR')} sont lus.`,
+    `${chemin} : ${n.toLocaleString('fr-FR')} jours blancs ou rouges, au plus ${max.toLocaleString('fr-FR')} sont lus.`,
   cheminFournisseur: (tarif) => `${tarif}, fournisseur`,
   reglagesFournisseurLigne: (chemin) => `${chemin} : une seule ligne de texte est attendue.`,
   reglagesFournisseurLong: (chemin, max) => `${chemin} : ${max} caractères au plus.`,

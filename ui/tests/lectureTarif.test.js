@@ -49,7 +49,7 @@ describe('what the panel says beside each field, and the bounds of the list', ()
     ['no date', { ...base('0.2'), depuis: ' ' }, 'depuis', "Date d'effet manquante. Écrivez par exemple « 1 février 2025 »."],
     ['a date of the last century', { ...base('0.2'), depuis: '1 janvier 1999' }, 'depuis', "Date d'effet illisible : « 1 janvier 1999 » : l'année 1999 n'est pas entre 2000 et 2099. Écrivez par exemple « 1 février 2025 »."],
     ['thirteen ranges', saisieHc(Array.from({ length: 13 }, (_, i) => `${i}h-${i}h30`).join('\n')), 'plages', "13 plages d'heures creuses : un tarif en compte au plus 12."],
-    ['4,001 white and red days', tempo(jours(4000), jours(1, 4000)), 'rouges', '4001 jours blancs ou rouges : un tarif en compte au plus 4\u202f000.'],
+    ['4,001 white and red days', tempo(jours(4000), jours(1, 4000)), 'rouges', '4\u202f001 jours blancs ou rouges : un tarif en compte au plus 4\u202f000.'],
     ['a supplier past 200 characters', base('0.2', { fournisseur: 'x'.repeat(201) }), 'fournisseur', 'Fournisseur et offre : 200 caractères au plus.'],
   ])('%s', (_, saisie, champ, texte) => {
     const lu = lectureTarif(saisie)

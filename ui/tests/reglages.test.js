@@ -205,7 +205,7 @@ describe('a file that is not one', () => {
     // Bounds.
     ['101 tariffs', fichierAvec((f, r) => (r.tarifs = Array.from({ length: 101 }, () => r.tarifs[0]))), R('tarifs : 101 tarifs, au plus 100 sont lus.')],
     ['13 ranges', fichierAvec((f, r) => (r.tarifs[1].plages = Array.from({ length: 13 }, () => r.tarifs[1].plages[0]))), R("tarif 2 : 13 plages d'heures creuses, au plus 12 sont lues.")],
-    ['4,001 white and red days', fichierAvec((f, r) => (r.tarifs[2].blancs = Array.from({ length: 4000 }, () => '2026-01-12'))), R('tarif 3 : 4001 jours blancs ou rouges, au plus 4\u202f000 sont lus.')],
+    ['4,001 white and red days', fichierAvec((f, r) => (r.tarifs[2].blancs = Array.from({ length: 4000 }, () => '2026-01-12'))), R('tarif 3 : 4\u202f001 jours blancs ou rouges, au plus 4\u202f000 sont lus.')],
     // The supplier and offer.
     ['a supplier as a number', fichierAvec((f, r) => (r.tarifs[0].fournisseur = 42)), R('tarif 1, fournisseur : un texte est attendu.')],
     ['a supplier on two lines', fichierAvec((f, r) => (r.tarifs[0].fournisseur = 'EDF\nfacture')), R('tarif 1, fournisseur : une seule ligne de texte est attendue.')],
