@@ -23,7 +23,8 @@ const MORCEAUX = [
 
 export default defineConfig({
   base: '/',
-  plugins: [vue()],
+  // Every component is a <script setup>: Vue's Options API is left out of the built page.
+  plugins: [vue({ features: { optionsAPI: false } })],
   server: { host: '127.0.0.1', port: 1420, strictPort: true },
   build: {
     outDir: 'dist',
