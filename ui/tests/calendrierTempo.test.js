@@ -159,7 +159,7 @@ describe('the days put into a Tempo tariff', () => {
     )
     const listes = { blancs: jours.map(fr).join('\n'), rouges: '' }
     expect(fusionnerCalendrier(listes, LU)).toEqual({
-      erreur: '4003 jours blancs ou rouges : un tarif en compte au plus 4\u202f000.',
+      erreur: '4\u202f003 jours blancs ou rouges : un tarif en compte au plus 4\u202f000.',
     })
   })
 })
