@@ -21,10 +21,52 @@ const MORCEAUX = [
   ['reglages', /\/src\/reglages\//],
 ]
 
+// The dashboard's files (its chunk, those it imports that the picker does not, and their styles), written
+// into the page's script where src/chargement.js names them, so that they are fetched after the picker's
+// first paint without being run.
+const MARQUE_MORCEAUX = '__MORCEAUX_DU_TABLEAU__'
+function morceauxDuTableau() {
+  return {
+    name: 'morceaux-du-tableau',
+    apply: 'build',
+    generateBundle(_, bundle) {
+      const morceaux = new Map(
+        Object.values(bundle)
+          .filter((f) => f.type === 'chunk')
+          .map((c) => [c.fileName, c]),
+      )
+      const graphe = (depart, vus = new Set(), hors = new Set()) => {
+        const voir = (nom) => {
+          if (vus.has(nom) || hors.has(nom)) return
+          vus.add(nom)
+          morceaux.get(nom)?.imports.forEach(voir)
+        }
+        voir(depart)
+        return vus
+      }
+      const chunks = [...morceaux.values()]
+      const tableau = chunks.find((c) =>
+        c.facadeModuleId?.endsWith('/src/tableau/TableauDeBord.vue'),
+      )
+      const entree = chunks.find((c) => c.isEntry)
+      if (!tableau || !entree)
+        this.error("le morceau du tableau de bord ou l'entrée de la page manque")
+      const scripts = [...graphe(tableau.fileName, new Set(), graphe(entree.fileName))]
+      const styles = scripts.flatMap((f) => [...(morceaux.get(f).viteMetadata?.importedCss ?? [])])
+      const liste = JSON.stringify([...scripts, ...styles].map((f) => `/${f}`))
+      // The mark as the minifier quotes it.
+      const marque = new RegExp(`(["'\`])${MARQUE_MORCEAUX}\\1`, 'g')
+      const avec = chunks.filter((c) => c.code.includes(MARQUE_MORCEAUX))
+      for (const c of avec) c.code = c.code.replace(marque, () => liste)
+      if (avec.length === 0) this.error(`${MARQUE_MORCEAUX} absent du script de la page`)
+    },
+  }
+}
+
 export default defineConfig({
   base: '/',
   // Every component is a <script setup>: Vue's Options API is left out of the built page.
-  plugins: [vue({ features: { optionsAPI: false } })],
+  plugins: [vue({ features: { optionsAPI: false } }), morceauxDuTableau()],
   server: { host: '127.0.0.1', port: 1420, strictPort: true },
   build: {
     outDir: 'dist',

@@ -1,15 +1,20 @@
 // The dashboard's code (its views, the report, tariffs and costs, the chart, the CSV) is a chunk of its
-// own: the station picker paints without it, and it is fetched as soon as the picker has painted, so a
-// connection finds it there.
+// own: the station picker paints without it. Its files are fetched as soon as the picker has painted,
+// but run only once a station is being connected (a connection takes at least its scan's 3 s): a page
+// that stays on the picker keeps only the picker's code in memory.
 
 import { shallowRef } from 'vue'
+
+// The dashboard's script and style files, written here by the build (vite.config.js); left as this
+// text outside a build, where there is nothing to fetch ahead.
+const MORCEAUX_DU_TABLEAU = '__MORCEAUX_DU_TABLEAU__'
 
 let promesse = null
 
 export const tableauDeBord = {
   /** The dashboard's component once its chunk has come, else null. */
   composant: shallowRef(null),
-  /** Fetches the chunk (once); resolves when the component is there. */
+  /** Fetches and runs the chunk (once); resolves when the component is there. */
   charger() {
     // A failed fetch is not kept: the next call tries again.
     promesse ??= import('./tableau/TableauDeBord.vue').then(
@@ -25,7 +30,25 @@ export const tableauDeBord = {
   },
 }
 
-/** Fetches the dashboard's chunk after the next frame is painted: the picker's first paint comes first. */
+/** Fetches the dashboard's files, without running them. */
+function precharger() {
+  if (!Array.isArray(MORCEAUX_DU_TABLEAU)) return
+  for (const chemin of MORCEAUX_DU_TABLEAU) {
+    const lien = document.createElement('link')
+    if (chemin.endsWith('.css')) {
+      lien.rel = 'preload'
+      lien.as = 'style'
+    } else {
+      lien.rel = 'modulepreload'
+    }
+    // As the page's own links: the dashboard's import then finds them in the cache.
+    lien.crossOrigin = ''
+    lien.href = chemin
+    document.head.append(lien)
+  }
+}
+
+/** Fetches the dashboard's files after the next frame is painted: the picker's first paint comes first. */
 export function chargerApresPeinture() {
-  requestAnimationFrame(() => setTimeout(() => tableauDeBord.charger(), 0))
+  requestAnimationFrame(() => setTimeout(precharger, 0))
 }
