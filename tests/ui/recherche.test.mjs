@@ -206,6 +206,31 @@ describe('station picker', () => {
     await page.close()
   })
 
+  it("fetches the dashboard's files once the picker has painted, and runs them when a station is being connected", async () => {
+    const page = await navigateur.ouvrir()
+    const recus = () => page.evaluate(() => performance.getEntriesByType('resource').map((r) => new URL(r.name).pathname))
+    // Running the dashboard's chunk is what puts its style sheet in the page.
+    const styleDuTableau = () => nombre(page, 'link[rel="stylesheet"][href*="/TableauDeBord-"]')
+    await page.waitForFunction(() =>
+      performance.getEntriesByType('resource').some((r) => /\/TableauDeBord-[^/]*\.css$/.test(r.name)),
+    )
+    const avant = await recus()
+    for (const fichier of [/\/TableauDeBord-[^/]*\.js$/, /\/tarifs-[^/]*\.js$/, /\/rapport-[^/]*\.js$/]) {
+      assert.ok(avant.some((c) => fichier.test(c)), `${fichier} not fetched: ${avant.join(' ')}`)
+    }
+    assert.equal(await styleDuTableau(), 0)
+
+    await page.click('.btn-main')
+    await reussir(page, await attendreAppel(page, 'cmd_scanner'), [GARAGE])
+    assert.equal(await styleDuTableau(), 0)
+    await page.click('.borne-card')
+    await attendreAppel(page, 'cmd_connecter')
+    // Still connecting: the dashboard's code runs meanwhile.
+    await page.locator('link[rel="stylesheet"][href*="/TableauDeBord-"]').waitFor({ state: 'attached' })
+    assert.equal(await nombre(page, '.view-scan'), 1)
+    await page.close()
+  })
+
   it('shows the dashboard as soon as the station is connected, then starts the three reads together', async () => {
     const page = await navigateur.ouvrir()
     await page.click('.btn-main')
