@@ -35,7 +35,9 @@ function morceauxDuTableau() {
           .filter((f) => f.type === 'chunk')
           .map((c) => [c.fileName, c]),
       )
-      const graphe = (depart, vus = new Set(), hors = new Set()) => {
+      // The chunks `depart` imports, itself included, but for those of `hors` and theirs.
+      const graphe = (depart, hors = new Set()) => {
+        const vus = new Set()
         const voir = (nom) => {
           if (vus.has(nom) || hors.has(nom)) return
           vus.add(nom)
@@ -51,7 +53,7 @@ function morceauxDuTableau() {
       const entree = chunks.find((c) => c.isEntry)
       if (!tableau || !entree)
         this.error("le morceau du tableau de bord ou l'entrée de la page manque")
-      const scripts = [...graphe(tableau.fileName, new Set(), graphe(entree.fileName))]
+      const scripts = [...graphe(tableau.fileName, graphe(entree.fileName))]
       const styles = scripts.flatMap((f) => [...(morceaux.get(f).viteMetadata?.importedCss ?? [])])
       const liste = JSON.stringify([...scripts, ...styles].map((f) => `/${f}`))
       // The mark as the minifier quotes it.
