@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "rapport_pdf.h"
+#include "pieces_rapport.h"
 
 namespace zelvo {
 

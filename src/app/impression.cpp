@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ecriture.h"
+#include "module_pdf.h"
 #include "pagination.h"
 #include "textes_fenetre.h"
 
@@ -72,11 +73,13 @@ void Impression::ecrire_pdf(const QByteArray& pdf, const QString& chemin, double
         echouer(texte_fichier_non_enregistre(nom, RAISON_PDF));
         return;
     }
-    auto numerote = numeroter_pages(pdf, marge_bas, gardees, donnees);
+    auto numerote = numeroter_pages_par_module(pdf, marge_bas, gardees, donnees);
     if (!numerote) {
-        const bool hors_document = numerote.error() == RAISON_AUCUNE_PAGE;
-        if (!hors_document) qWarning().noquote() << QString::fromStdString(numerote.error());
-        echouer(texte_fichier_non_enregistre(nom, hors_document ? RAISON_AUCUNE_PAGE : RAISON_PDF));
+        // The range or the module is the user's to know; what qpdf said goes to the error output.
+        const std::string& erreur = numerote.error();
+        const bool dite = erreur == RAISON_AUCUNE_PAGE || erreur == RAISON_MODULE_PDF;
+        if (!dite) qWarning().noquote() << QString::fromStdString(erreur);
+        echouer(texte_fichier_non_enregistre(nom, dite ? std::string_view(erreur) : RAISON_PDF));
         return;
     }
     if (const auto raison = ecrire_entier(chemin, *numerote)) {

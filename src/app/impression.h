@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-#include "rapport_pdf.h"
+#include "pieces_rapport.h"
 
 namespace zelvo {
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "rapport_pdf.h"
 #include "textes_fenetre.h"
 
 namespace zelvo {
@@ -84,16 +85,6 @@ void lire(QPDF& document, const char* nom, const QByteArray& pdf) {
 }
 
 }  // namespace
-
-QPageLayout avec_place_pour_le_numero(QPageLayout mise_en_page) {
-    mise_en_page.setUnits(QPageLayout::Point);
-    QMarginsF marges = mise_en_page.margins();
-    if (marges.bottom() < MARGE_BAS_MINIMALE) {
-        marges.setBottom(MARGE_BAS_MINIMALE);
-        mise_en_page.setMargins(marges);
-    }
-    return mise_en_page;
-}
 
 QString numero_de_page(int page, int pages) {
     return nombre(page) + QStringLiteral(" / ") + nombre(pages);

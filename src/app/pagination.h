@@ -8,7 +8,7 @@
 #include <QPageRanges>
 #include <QString>
 
-#include "rapport_pdf.h"
+#include "pieces_rapport.h"
 #include "resultat.h"
 
 namespace zelvo {
@@ -18,7 +18,15 @@ inline constexpr double MARGE_BAS_MINIMALE = 28.0;
 
 // The layout to print with: the chosen one, its bottom margin widened to MARGE_BAS_MINIMALE when
 // it is narrower, so that the number never sits on the content.
-QPageLayout avec_place_pour_le_numero(QPageLayout mise_en_page);
+inline QPageLayout avec_place_pour_le_numero(QPageLayout mise_en_page) {
+    mise_en_page.setUnits(QPageLayout::Point);
+    QMarginsF marges = mise_en_page.margins();
+    if (marges.bottom() < MARGE_BAS_MINIMALE) {
+        marges.setBottom(MARGE_BAS_MINIMALE);
+        mise_en_page.setMargins(marges);
+    }
+    return mise_en_page;
+}
 
 // "i / N".
 QString numero_de_page(int page, int pages);
@@ -27,7 +35,7 @@ QString numero_de_page(int page, int pages);
 // (`marge_bas`, in points, at least MARGE_BAS_MINIMALE); then only the pages of `gardees` are kept
 // (all when it is empty), numbered as in the whole document. When `gardees` holds none of its
 // pages, the error is RAISON_AUCUNE_PAGE. With `donnees`, the document also carries the report's
-// title and files (joindre_donnees).
+// title and files (joindre_donnees). Part of the PDF module (module_pdf.h).
 Resultat<QByteArray> numeroter_pages(const QByteArray& pdf, double marge_bas,
                                      const QPageRanges& gardees,
                                      const DonneesRapport* donnees = nullptr);

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <memory>
 
+#include "module_pdf.h"
 #include "telechargements.h"
 
 namespace zelvo {
@@ -48,7 +49,7 @@ Resultat<std::string> lire_rapport_precedent(const QString& chemin) {
     if (octets.size() > static_cast<qsizetype>(TAILLE_MAX_PDF))
         return echec(texte_trop_volumineux(TAILLE_MAX_PDF));
     const std::string_view contenu(octets.constData(), static_cast<std::size_t>(octets.size()));
-    if (contenu.starts_with("%PDF-")) return lire_rapport_pdf(contenu);
+    if (contenu.starts_with("%PDF-")) return lire_rapport_pdf_par_module(contenu);
     if (!est_objet_json(contenu)) return illisible(TEXTE_NI_RAPPORT);
     // The page's JSON reader does not take a byte-order mark.
     const std::string_view bom = "\xEF\xBB\xBF";

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rapport_pdf.h"
+#include "pieces_rapport.h"
 
 namespace zelvo {
 

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "module_pdf.h"
 #include "telechargements.h"
 
 namespace zelvo {
@@ -44,7 +45,8 @@ Resultat<ReglagesLus> lire_fichier_reglages(const QString& chemin) {
     const QByteArray octets = fichier.read(static_cast<qint64>(limite) + 1);
     if (fichier.error() != QFileDevice::NoError) return illisible("lecture impossible");
     return lire_reglages(
-        std::string_view(octets.constData(), static_cast<std::size_t>(octets.size())));
+        std::string_view(octets.constData(), static_cast<std::size_t>(octets.size())),
+        lire_rapport_pdf_par_module);
 }
 
 }  // namespace zelvo

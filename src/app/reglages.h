@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "rapport_pdf.h"
+#include "pieces_rapport.h"
 
 namespace zelvo {
 

@@ -44,5 +44,8 @@ inline constexpr std::string_view RAISON_DONNEES_ILLISIBLES =
 inline constexpr std::string_view RAISON_INTERROMPU = "l'enregistrement a été interrompu";
 inline constexpr std::string_view RAISON_AUCUNE_PAGE = "aucune page à imprimer dans cette plage";
 inline constexpr std::string_view RAISON_PDF = "la page n'a pas pu être mise en PDF";
+// The application's PDF code (a module of its own) missing or not its own.
+inline constexpr std::string_view RAISON_MODULE_PDF =
+    "le module PDF de l'application n'a pas pu être chargé";
 
 }  // namespace zelvo

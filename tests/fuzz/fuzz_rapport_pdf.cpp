@@ -25,7 +25,8 @@ void aller_retour(const std::string& texte) {
     ecrivain.write();
     const auto sortie = ecrivain.getBufferSharedPointer();
     const auto relu = zelvo::lire_reglages(
-        std::string_view(reinterpret_cast<const char*>(sortie->getBuffer()), sortie->getSize()));
+        std::string_view(reinterpret_cast<const char*>(sortie->getBuffer()), sortie->getSize()),
+        zelvo::lire_rapport_pdf);
     if (!relu || !relu->depuis_pdf || relu->texte != texte) __builtin_trap();
 }
 
@@ -33,7 +34,7 @@ void aller_retour(const std::string& texte) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view octets(reinterpret_cast<const char*>(data), size);
-    const auto lu = zelvo::lire_reglages(octets);
+    const auto lu = zelvo::lire_reglages(octets, zelvo::lire_rapport_pdf);
     if (!lu) {
         // A refusal is always a text for the user.
         if (lu.error().empty()) __builtin_trap();

@@ -1,12 +1,15 @@
 // The installed application as a user starts it from the menu: its executable on the PATH, a
 // real window under Xvfb, simulated stations on a private D-Bus. It lists the stations and opens
-// the dashboard of one. Usage: node --experimental-websocket installee.mjs /usr/bin/<executable>
+// the dashboard of one, and prints its report to a PDF (the installed PDF module numbers its pages
+// and adds the report's files). Usage: node --experimental-websocket installee.mjs /usr/bin/<executable>
 import { after, before, describe, test } from 'node:test'
 import assert from 'node:assert/strict'
+import { execFileSync } from 'node:child_process'
 import { rmSync } from 'node:fs'
 import { join } from 'node:path'
 import {
-  RACINE, demarrerApplication, demarrerStations, demarrerXvfb, dossierTemporaire, fenetres,
+  RACINE, accepterImpression, attendre, demarrerApplication, demarrerStations, demarrerXvfb,
+  dossierTemporaire, fenetres, pdfsDans, texteDuPdf,
 } from '../e2e/pilote.mjs'
 
 const BINAIRE = process.env.ZELVO_APPLICATION_INSTALLEE
@@ -50,5 +53,17 @@ describe('the installed application', { timeout: 180000 }, () => {
     await page.attendre(`document.querySelector('.version-tag')?.textContent.includes('${b.version.version_hard}')`, 'les versions')
     await page.attendre(`document.querySelectorAll('.history-item').length > 0`, 'les sessions')
     assert.equal(await page.evaluer(`document.querySelector('.connection-status').textContent.trim()`), b.name)
+  })
+
+  test('prints the report to a PDF with its page numbers and its files', async () => {
+    // window.print() is not awaited: the dialog is modal.
+    await page.evaluer(`setTimeout(() => document.querySelector('.btn-export').click(), 0)`)
+    await accepterImpression(xvfb.display, app.proc.pid, 'Zelvo Zoza rapport')
+    const pdf = await attendre(() => pdfsDans(dossier)[0], 'le rapport PDF', 60000)
+    await attendre(() => { try { return texteDuPdf(pdf).includes('CONSOMMATION') } catch { return false } }, 'le PDF écrit')
+    assert.match(texteDuPdf(pdf), /\b1 \/ \d+\b/)
+    const pieces = execFileSync('pdfdetach', ['-list', pdf]).toString()
+    assert.match(pieces, /rapport\.json/)
+    assert.match(pieces, /sessions\.csv/)
   })
 })

@@ -1,0 +1,46 @@
+// The PDF code (qpdf: the page numbers and files of a printed report, the report read back from a
+// PDF) is a module of its own, loaded the first time a PDF is made or read. Linked into the
+// executable, qpdf and what it brings (gnutls sets itself up as it loads) delayed the window's
+// first paint and held memory in every run, most of which never print.
+//
+// The module is found beside the executable (a build tree, Windows), else in the application's
+// own library folder as installed (../lib/<architecture>/<product>/ from bin/ on Debian); never
+// on a search path.
+#pragma once
+
+#include <QByteArray>
+#include <QPageRanges>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "pieces_rapport.h"
+#include "resultat.h"
+
+namespace zelvo {
+
+// What the module offers, as its entry point hands it over. A module from another build (another
+// version, or another layout of this table) is not used.
+struct ModulePdf {
+    std::size_t taille;   // sizeof(ModulePdf) where the module was built
+    const char* version;  // the application's version it was built with
+    Resultat<QByteArray> (*numeroter_pages)(const QByteArray& pdf, double marge_bas,
+                                            const QPageRanges& gardees,
+                                            const DonneesRapport* donnees);
+    Resultat<std::string> (*lire_rapport_pdf)(std::string_view pdf);
+};
+
+// The module's entry point: a C function of no argument returning `const ModulePdf*`.
+inline constexpr const char* ENTREE_MODULE_PDF = "zelvo_module_pdf";
+
+// The module, loaded on the first call (from any thread; once per run). The error is the text
+// for the user; what the loader said goes to the error output.
+Resultat<const ModulePdf*> module_pdf();
+
+// numeroter_pages and lire_rapport_pdf (pagination.h, rapport_pdf.h) through the module.
+Resultat<QByteArray> numeroter_pages_par_module(const QByteArray& pdf, double marge_bas,
+                                                const QPageRanges& gardees,
+                                                const DonneesRapport* donnees);
+Resultat<std::string> lire_rapport_pdf_par_module(std::string_view pdf);
+
+}  // namespace zelvo

@@ -1,0 +1,75 @@
+#include "pieces_rapport.h"
+
+#include <array>
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+namespace zelvo {
+
+namespace {
+
+constexpr std::string_view BOM = "\xEF\xBB\xBF";
+constexpr std::string_view ENTETE_PDF = "%PDF-";
+
+std::string mio(std::size_t taille) {
+    std::array<char, 24> tampon{};
+    const auto fin = std::to_chars(tampon.data(), tampon.data() + tampon.size(), taille / MIO).ptr;
+    return std::string(tampon.data(), fin) + " Mio";
+}
+
+std::string illisible(std::string_view raison) {
+    return std::string(TEXTE_ILLISIBLE).append(raison);
+}
+
+bool commence_par(std::string_view texte, std::string_view debut) {
+    return texte.substr(0, debut.size()) == debut;
+}
+
+std::string_view sans_bom(std::string_view texte) {
+    if (commence_par(texte, BOM)) texte.remove_prefix(BOM.size());
+    return texte;
+}
+
+}  // namespace
+
+bool est_objet_json(std::string_view texte) {
+    texte = sans_bom(texte);
+    const auto debut = texte.find_first_not_of(" \t\r\n");
+    return debut != std::string_view::npos && texte[debut] == '{' &&
+           nlohmann::json::accept(texte.begin(), texte.end());
+}
+
+Resultat<std::string> objet_json(std::string_view texte, const std::string& erreur) {
+    if (!est_objet_json(texte)) return echec(erreur);
+    return std::string(sans_bom(texte));
+}
+
+const PieceConnue* piece_connue(std::string_view nom) {
+    for (const PieceConnue* piece : {&PIECE_SESSIONS, &PIECE_RAPPORT}) {
+        if (piece->nom == nom) return piece;
+    }
+    return nullptr;
+}
+
+std::string texte_trop_volumineux(std::size_t limite) {
+    return "Fichier trop volumineux (plus de " + mio(limite) + ")";
+}
+
+std::string texte_rapport_trop_volumineux() {
+    return illisible("le rapport joint à ce PDF dépasse " + mio(TAILLE_MAX_REGLAGES));
+}
+
+Resultat<ReglagesLus> lire_reglages(std::string_view octets, LecteurRapportPdf lire_pdf) {
+    if (commence_par(octets, ENTETE_PDF)) {
+        auto rapport = lire_pdf(octets);
+        if (!rapport) return echec(rapport.error());
+        return ReglagesLus{true, std::move(*rapport)};
+    }
+    if (octets.size() > TAILLE_MAX_REGLAGES)
+        return echec(texte_trop_volumineux(TAILLE_MAX_REGLAGES));
+    auto texte = objet_json(octets, illisible(TEXTE_NI_REGLAGES_NI_PDF));
+    if (!texte) return echec(texte.error());
+    return ReglagesLus{false, std::move(*texte)};
+}
+
+}  // namespace zelvo

@@ -1,0 +1,87 @@
+// The files a report carries (its sessions as CSV, its data as JSON), their bounds, and reading
+// a file the user opens as settings; the texts for the user that go with them. No PDF code: the
+// window's code uses these before any PDF is made or read (rapport_pdf.h holds that code).
+//
+// Plain C++17 over nlohmann, without Qt: the fuzz build compiles this file with clang.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "resultat.h"
+
+namespace zelvo {
+
+inline constexpr std::size_t MIO = std::size_t{1} << 20;
+// A settings file, and the report's JSON inside a PDF (what is written can be read back).
+inline constexpr std::size_t TAILLE_MAX_REGLAGES = 1 * MIO;
+// The sessions of a station's whole history, many times over.
+inline constexpr std::size_t TAILLE_MAX_SESSIONS = 4 * MIO;
+// A report PDF with both files, many times over.
+inline constexpr std::size_t TAILLE_MAX_PDF = 20 * MIO;
+
+// The files a report PDF may carry.
+struct PieceConnue {
+    std::string_view nom;
+    std::string_view type;  // MIME type
+    std::string_view description;
+    std::size_t taille_max;
+};
+inline constexpr PieceConnue PIECE_SESSIONS = {
+    "sessions.csv", "text/csv", "Sessions de recharge du rapport (CSV)", TAILLE_MAX_SESSIONS};
+inline constexpr PieceConnue PIECE_RAPPORT = {"rapport.json", "application/json",
+                                              "Données et réglages du rapport (JSON)",
+                                              TAILLE_MAX_REGLAGES};
+
+// The known file of that name, or nothing.
+const PieceConnue* piece_connue(std::string_view nom);
+
+struct PieceJointe {
+    std::string nom;      // a known file's name
+    std::string contenu;  // its bytes, as they are written
+};
+
+struct DonneesRapport {
+    std::string titre;       // UTF-8
+    std::string producteur;  // the application's name and version
+    std::vector<PieceJointe> pieces;
+};
+
+// A JSON object (a byte-order mark before it aside): what rapport.json and a settings file hold.
+bool est_objet_json(std::string_view texte);
+
+// Texts for the user.
+inline constexpr std::string_view TEXTE_SANS_RAPPORT =
+    "Ce PDF ne contient pas de rapport de cette application";
+inline constexpr std::string_view TEXTE_ILLISIBLE = "Fichier illisible : ";
+inline constexpr std::string_view TEXTE_PDF_ENDOMMAGE = "PDF endommagé ou protégé";
+inline constexpr std::string_view TEXTE_RAPPORT_NON_JSON =
+    "le rapport joint à ce PDF n'est pas un texte JSON valide";
+inline constexpr std::string_view TEXTE_NI_REGLAGES_NI_PDF =
+    "ce n'est ni un fichier de réglages (JSON) ni un rapport PDF";
+
+// "Fichier trop volumineux (plus de 20 Mio)".
+std::string texte_trop_volumineux(std::size_t limite);
+// "Fichier illisible : le rapport joint à ce PDF dépasse 1 Mio".
+std::string texte_rapport_trop_volumineux();
+
+// What a file the user opens as settings gives.
+struct ReglagesLus {
+    bool depuis_pdf = false;  // the report inside a PDF, else a settings file
+    std::string texte;        // a JSON object, without byte-order mark
+};
+
+// What reads the report inside a report PDF (lire_rapport_pdf, or the window's way to it).
+using LecteurRapportPdf = Resultat<std::string> (*)(std::string_view pdf);
+
+// A settings file (a JSON object, at most TAILLE_MAX_REGLAGES) or a report PDF (at most
+// TAILLE_MAX_PDF), whose report `lire_pdf` reads. The error is the text for the user.
+Resultat<ReglagesLus> lire_reglages(std::string_view octets, LecteurRapportPdf lire_pdf);
+
+// A JSON object, its byte-order mark left out (the page's JSON reader does not take one); else
+// the error `erreur`.
+Resultat<std::string> objet_json(std::string_view texte, const std::string& erreur);
+
+}  // namespace zelvo
