@@ -1,5 +1,9 @@
-import { defineConfig } from 'vite'
+import { fileURLToPath } from 'node:url'
+import { createServer, defineConfig } from 'vite'
 import vue from '@vitejs/plugin-vue'
+
+// Every component is a <script setup>: Vue's Options API is left out of the built page.
+const OPTIONS_VUE = { features: { optionsAPI: false } }
 
 // The dashboard's code comes in chunks by what it serves, fetched once the station picker has painted
 // (src/chargement.js); the picker's own code, the frame, the page's state and its texts are the entry.
@@ -65,10 +69,50 @@ function morceauxDuTableau() {
   }
 }
 
+// The station picker as the page first shows it, rendered into index.html by Vue's server renderer
+// (src/prerendu.js), with its style sheet written in: it is painted before any script has run, and
+// the page's script takes it over (main.js hydrates it). Rendered as the build compiles (production:
+// the same scoped ids, no template comments), so that the markup is the one the script expects.
+const CONTENEUR = '<div id="app"></div>'
+function accueilPrerendu() {
+  return {
+    name: 'accueil-prerendu',
+    apply: 'build',
+    transformIndexHtml: {
+      order: 'post',
+      async handler(html, { bundle }) {
+        if (!html.includes(CONTENEUR)) throw new Error(`${CONTENEUR} absent de index.html`)
+        const serveur = await createServer({
+          configFile: false,
+          root: fileURLToPath(new URL('.', import.meta.url)),
+          mode: 'production',
+          logLevel: 'error',
+          appType: 'custom',
+          plugins: [vue(OPTIONS_VUE)],
+          server: { middlewareMode: true, hmr: false, ws: false },
+        })
+        let rendu
+        try {
+          rendu = await (await serveur.ssrLoadModule('/src/prerendu.js')).rendreAccueil()
+        } finally {
+          await serveur.close()
+        }
+        const styles = /<link rel="stylesheet" crossorigin href="\/(assets\/[^"]+\.css)">/g
+        return html
+          .replace(CONTENEUR, () => `<div id="app">${rendu}</div>`)
+          .replace(styles, (_, nom) => {
+            const feuille = bundle?.[nom]
+            if (feuille?.type !== 'asset') throw new Error(`${nom} absent de la construction`)
+            return `<style>${String(feuille.source).replaceAll('</style', '<\\/style')}</style>`
+          })
+      },
+    },
+  }
+}
+
 export default defineConfig({
   base: '/',
-  // Every component is a <script setup>: Vue's Options API is left out of the built page.
-  plugins: [vue({ features: { optionsAPI: false } }), morceauxDuTableau()],
+  plugins: [vue(OPTIONS_VUE), morceauxDuTableau(), accueilPrerendu()],
   server: { host: '127.0.0.1', port: 1420, strictPort: true },
   build: {
     outDir: 'dist',
