@@ -1,6 +1,7 @@
-// What a built page (ui/dist) loads before its first paint: the scripts and style sheets that
-// index.html names, and every module they import statically (not those imported with import(),
-// which come later). Bytes as served and compressed with gzip -9, per file and in all.
+// What a built page (ui/dist) loads before its first paint: index.html itself (with the styles and
+// the markup written in it), the scripts and style sheets it names, and every module they import
+// statically (not those imported with import(), which come later). Bytes as served and compressed
+// with gzip -9, per file and in all.
 //   node bench/app/avant_peinture.mjs [DIST ...]   (default ui/dist)
 import { readFileSync } from 'node:fs'
 import { dirname, join, posix } from 'node:path'
@@ -33,16 +34,18 @@ function fichiersAvantPeinture(dist) {
     const octets = readFileSync(join(dist, chemin))
     return { chemin, octets: octets.length, gzip: gzipSync(octets, { level: 9 }).length }
   }
-  return { scripts: [...vus].map(decrire), styles: styles.map(decrire) }
+  const enLigne = [...html.matchAll(/<style>([\s\S]*?)<\/style>/g)].map((m) => Buffer.from(m[1])).reduce((s, b) => s + b.length, 0)
+  return { document: { ...decrire('/index.html'), enLigne }, scripts: [...vus].map(decrire), styles: styles.map(decrire) }
 }
 
 const somme = (liste, cle) => liste.reduce((s, f) => s + f[cle], 0)
 const dossiers = process.argv.slice(2)
 for (const dist of dossiers.length ? dossiers : [join(dirname(new URL(import.meta.url).pathname), '../../ui/dist')]) {
-  const { scripts, styles } = fichiersAvantPeinture(dist)
+  const { document, scripts, styles } = fichiersAvantPeinture(dist)
   console.log(
-    `${dist} : avant la première peinture, script ${somme(scripts, 'octets')} octets (${somme(scripts, 'gzip')} compressés),` +
-      ` styles ${somme(styles, 'octets')} octets (${somme(styles, 'gzip')} compressés)`,
+    `${dist} : avant la première peinture, index.html ${document.octets} octets (${document.gzip} compressés,` +
+      ` dont ${document.enLigne} de styles écrits dedans), script ${somme(scripts, 'octets')} octets` +
+      ` (${somme(scripts, 'gzip')} compressés), feuilles de style ${somme(styles, 'octets')} octets (${somme(styles, 'gzip')} compressés)`,
   )
   for (const f of [...scripts, ...styles]) console.log(`  ${f.chemin} ${f.octets} (${f.gzip})`)
 }

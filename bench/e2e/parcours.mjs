@@ -47,7 +47,7 @@ async function un_tour(xvfb, binaire) {
   const echantillons = (async () => { while (!fini) { pic = Math.max(pic, memoire(app.proc.pid).pss); await pause(50) } })()
   try {
     const page = app.cdp
-    await page.attendre(`document.querySelector('.btn-main') !== null`, 'la page')
+    await page.attendre(`document.querySelector('.btn-main') !== null && typeof window.invoke === 'function'`, 'la page')
     await page.evaluer(`document.querySelector('.btn-main').click()`)
     await page.attendre(`document.querySelector('.btn-main').getAttribute('aria-busy') !== 'true' && document.querySelectorAll('.borne-card').length > 0`,
       'les cartes', 30000)

@@ -68,7 +68,7 @@ try {
   let app0
   try {
     app0 = await demarrerApplication({ binaire, display: xvfb.display, bus: avant.env, dossier: dossierAvant })
-    await app0.cdp.attendre(`document.querySelector('.btn-main') !== null`, 'la page affichée')
+    await app0.cdp.attendre(`document.querySelector('.btn-main') !== null && typeof window.invoke === 'function'`, 'la page affichée')
     await app0.cdp.evaluer(`document.querySelector('.btn-main').click()`)
     await app0.cdp.attendre(`document.querySelectorAll('.borne-card').length > 0`, 'la borne')
     await app0.cdp.evaluer(`document.querySelector('.borne-card').click()`)
@@ -96,7 +96,7 @@ try {
   const fenetre = () => fenetres(xvfb.display, app.proc.pid).find((f) => f.nom === TITRE).id
   const photo = (nom) => capturer(xvfb.display, fenetre(), join(sortie, nom))
   // The picker fades in: the picture waits until it is drawn in full, then for the window to show it.
-  await page.attendre(`document.querySelector('.view-scan') !== null && document.getAnimations().length === 0
+  await page.attendre(`typeof window.invoke === 'function' && document.querySelector('.view-scan') !== null && document.getAnimations().length === 0
     && getComputedStyle(document.querySelector('.view-scan')).opacity === '1'`, 'la page affichée')
   await image()
   photo('1-accueil.png')

@@ -158,7 +158,7 @@ describe('a soak of station calls against a faulty station', { timeout: 900000 }
     xvfb = await demarrerXvfb()
     app = await demarrerApplication({ binaire: BINAIRE, display: xvfb.display, bus: stations.env, dossier })
     page = app.cdp
-    await page.attendre(`document.querySelector('.btn-main') !== null`, 'la page affichée')
+    await page.attendre(`document.querySelector('.btn-main') !== null && typeof window.invoke === 'function'`, 'la page affichée')
     assert.equal(await page.evaluer(`window.invoke('cmd_connecter', { borneId: '${BORNE}' })`), null)
   })
 

@@ -29,7 +29,7 @@ describe('the application against simulated stations', { timeout: 240000 }, () =
     xvfb = await demarrerXvfb()
     app = await demarrerApplication({ binaire: BINAIRE, display: xvfb.display, bus: stations.env, dossier })
     page = app.cdp
-    await page.attendre(`document.querySelector('.btn-main') !== null`, 'la page affichée')
+    await page.attendre(`document.querySelector('.btn-main') !== null && typeof window.invoke === 'function'`, 'la page affichée')
   })
 
   after(async () => {

@@ -52,6 +52,28 @@ describe('station picker', () => {
   before(async () => (navigateur = await demarrer()))
   after(() => navigateur.arreter())
 
+  it('is painted from the built page itself, then taken over by the script rather than drawn again', async () => {
+    const html = await (await fetch(navigateur.url)).text()
+    assert.match(html, /<button[^>]*class="btn-main"[^>]*>(<!---->)?Rechercher<\/button>/)
+    assert.doesNotMatch(html, /rel="stylesheet"/, 'its styles are in the page: nothing to fetch before the paint')
+    const page = await navigateur.ouvrir({
+      // The button as the HTML parser makes it, before any script of the page runs.
+      avantChargement: (p) => p.addInitScript(() => {
+        new MutationObserver((_, observateur) => {
+          const bouton = document.querySelector('.btn-main')
+          if (!bouton) return
+          window.boutonDuHtml = bouton
+          observateur.disconnect()
+        }).observe(document, { childList: true, subtree: true })
+      }),
+    })
+    assert.equal(await page.evaluate(() => window.boutonDuHtml === document.querySelector('.btn-main')), true)
+    assert.deepEqual(page.journal.console.filter((l) => /hydrat|mismatch/i.test(l)), [])
+    await page.click('.btn-main')
+    await reussir(page, await attendreAppel(page, 'cmd_scanner'), [])
+    await page.close()
+  })
+
   it('starts without a connection and lists one card per station, with the signal in colour', async () => {
     const page = await navigateur.ouvrir()
     assert.equal(await page.title(), 'Zelvo Zoza rapport')

@@ -36,8 +36,11 @@ export async function demarrer({ fuseau } = {}) {
   })
   return {
     url: serveur.url,
-    /** A new page showing the picker, with the stand-in channel and a log of what the page reports. */
-    async ouvrir({ largeur = 1200, hauteur = 800 } = {}) {
+    /**
+     * A new page showing the picker, with the stand-in channel and a log of what the page reports.
+     * `avantChargement(page)` runs before the page is loaded (a script of the test's to run first).
+     */
+    async ouvrir({ largeur = 1200, hauteur = 800, avantChargement } = {}) {
       const page = await contexte.newPage()
       page.journal = { console: [], dialogues: [], erreurs: [] }
       page.on('console', (m) => page.journal.console.push(`${m.type()}: ${m.text()}`))
@@ -53,7 +56,10 @@ export async function demarrer({ fuseau } = {}) {
       })
       await page.setViewportSize({ width: largeur, height: hauteur })
       await canal.installer(page)
+      await avantChargement?.(page)
       await page.goto(serveur.url)
+      // The picker's markup is in the built page: it is the script's once window.invoke is set.
+      await page.waitForFunction(() => typeof window.invoke === 'function')
       await page.locator('.view-scan').waitFor()
       return page
     },
