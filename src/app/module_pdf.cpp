@@ -27,7 +27,7 @@ Resultat<const ModulePdf*> charger() {
     QStringList raisons;
     for (const QString& chemin : emplacements()) {
         if (!QFileInfo::exists(chemin)) continue;
-        // Kept loaded until the process ends: the functions it hands out stay valid.
+        // Kept when taken: the functions it hands out stay valid until the process ends.
         auto* bibliotheque = new QLibrary(chemin);
         auto entree = reinterpret_cast<Entree>(bibliotheque->resolve(ENTREE_MODULE_PDF));
         const ModulePdf* module = entree ? entree() : nullptr;
@@ -37,7 +37,7 @@ Resultat<const ModulePdf*> charger() {
         raisons << (module ? chemin + QStringLiteral(" : module d'une autre version (") +
                                  QString::fromUtf8(module->version) + QLatin1Char(')')
                            : bibliotheque->errorString());
-        if (!module) delete bibliotheque;
+        delete bibliotheque;
     }
     if (raisons.isEmpty()) raisons << QStringLiteral("absent de ") + emplacements().join(", ");
     qWarning().noquote() << QStringLiteral("Module PDF :") << raisons.join(QStringLiteral(" ; "));
@@ -61,7 +61,7 @@ Resultat<QByteArray> numeroter_pages_par_module(const QByteArray& pdf, double ma
 
 Resultat<std::string> lire_rapport_pdf_par_module(std::string_view pdf) {
     auto module = module_pdf();
-    if (!module) return echec(std::string(TEXTE_ILLISIBLE) + module.error());
+    if (!module) return echec(texte_illisible(module.error()));
     return (*module)->lire_rapport_pdf(pdf);
 }
 

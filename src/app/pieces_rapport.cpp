@@ -17,10 +17,6 @@ std::string mio(std::size_t taille) {
     return std::string(tampon.data(), fin) + " Mio";
 }
 
-std::string illisible(std::string_view raison) {
-    return std::string(TEXTE_ILLISIBLE).append(raison);
-}
-
 bool commence_par(std::string_view texte, std::string_view debut) {
     return texte.substr(0, debut.size()) == debut;
 }
@@ -44,6 +40,10 @@ Resultat<std::string> objet_json(std::string_view texte, const std::string& erre
     return std::string(sans_bom(texte));
 }
 
+std::string texte_illisible(std::string_view raison) {
+    return std::string(TEXTE_ILLISIBLE).append(raison);
+}
+
 const PieceConnue* piece_connue(std::string_view nom) {
     for (const PieceConnue* piece : {&PIECE_SESSIONS, &PIECE_RAPPORT}) {
         if (piece->nom == nom) return piece;
@@ -56,7 +56,7 @@ std::string texte_trop_volumineux(std::size_t limite) {
 }
 
 std::string texte_rapport_trop_volumineux() {
-    return illisible("le rapport joint à ce PDF dépasse " + mio(TAILLE_MAX_REGLAGES));
+    return texte_illisible("le rapport joint à ce PDF dépasse " + mio(TAILLE_MAX_REGLAGES));
 }
 
 Resultat<ReglagesLus> lire_reglages(std::string_view octets, LecteurRapportPdf lire_pdf) {
@@ -67,7 +67,7 @@ Resultat<ReglagesLus> lire_reglages(std::string_view octets, LecteurRapportPdf l
     }
     if (octets.size() > TAILLE_MAX_REGLAGES)
         return echec(texte_trop_volumineux(TAILLE_MAX_REGLAGES));
-    auto texte = objet_json(octets, illisible(TEXTE_NI_REGLAGES_NI_PDF));
+    auto texte = objet_json(octets, texte_illisible(TEXTE_NI_REGLAGES_NI_PDF));
     if (!texte) return echec(texte.error());
     return ReglagesLus{false, std::move(*texte)};
 }

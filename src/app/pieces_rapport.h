@@ -62,6 +62,8 @@ inline constexpr std::string_view TEXTE_RAPPORT_NON_JSON =
 inline constexpr std::string_view TEXTE_NI_REGLAGES_NI_PDF =
     "ce n'est ni un fichier de réglages (JSON) ni un rapport PDF";
 
+// "Fichier illisible : " followed by `raison`.
+std::string texte_illisible(std::string_view raison);
 // "Fichier trop volumineux (plus de 20 Mio)".
 std::string texte_trop_volumineux(std::size_t limite);
 // "Fichier illisible : le rapport joint à ce PDF dépasse 1 Mio".

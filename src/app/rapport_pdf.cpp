@@ -15,10 +15,6 @@ namespace zelvo {
 
 namespace {
 
-std::string illisible(std::string_view raison) {
-    return std::string(TEXTE_ILLISIBLE).append(raison);
-}
-
 // Collects a stream's decoded bytes up to a limit, and stops the decoding past it: a small
 // compressed stream may inflate to far more than the file's size.
 class SortieBornee : public Pipeline {
@@ -103,12 +99,12 @@ Resultat<std::string> lire_rapport_pdf(std::string_view pdf) {
         bool decode = false;
         const bool lu = flux.pipeStreamData(&sortie, &decode, 0, qpdf_dl_generalized, true);
         if (sortie.deborde()) return echec(texte_rapport_trop_volumineux());
-        if (!lu || !decode) return echec(illisible(TEXTE_PDF_ENDOMMAGE));
+        if (!lu || !decode) return echec(texte_illisible(TEXTE_PDF_ENDOMMAGE));
     } catch (const std::exception&) {
         if (sortie.deborde()) return echec(texte_rapport_trop_volumineux());
-        return echec(illisible(TEXTE_PDF_ENDOMMAGE));
+        return echec(texte_illisible(TEXTE_PDF_ENDOMMAGE));
     }
-    return objet_json(sortie.texte(), illisible(TEXTE_RAPPORT_NON_JSON));
+    return objet_json(sortie.texte(), texte_illisible(TEXTE_RAPPORT_NON_JSON));
 }
 
 }  // namespace zelvo

@@ -19,7 +19,7 @@ QString texte(std::string_view t) {
 }
 
 std::unexpected<std::string> illisible(std::string_view raison) {
-    return echec(std::string(TEXTE_ILLISIBLE).append(raison));
+    return echec(texte_illisible(raison));
 }
 
 }  // namespace
@@ -50,10 +50,7 @@ Resultat<std::string> lire_rapport_precedent(const QString& chemin) {
         return echec(texte_trop_volumineux(TAILLE_MAX_PDF));
     const std::string_view contenu(octets.constData(), static_cast<std::size_t>(octets.size()));
     if (contenu.starts_with("%PDF-")) return lire_rapport_pdf_par_module(contenu);
-    if (!est_objet_json(contenu)) return illisible(TEXTE_NI_RAPPORT);
-    // The page's JSON reader does not take a byte-order mark.
-    const std::string_view bom = "\xEF\xBB\xBF";
-    return std::string(contenu.starts_with(bom) ? contenu.substr(bom.size()) : contenu);
+    return objet_json(contenu, texte_illisible(TEXTE_NI_RAPPORT));
 }
 
 std::vector<Resultat<std::string>> lire_rapports_precedents(const std::vector<QString>& chemins) {

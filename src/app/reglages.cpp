@@ -16,7 +16,7 @@ QString texte(std::string_view t) {
 }
 
 std::unexpected<std::string> illisible(std::string_view raison) {
-    return echec(std::string(TEXTE_ILLISIBLE).append(raison));
+    return echec(texte_illisible(raison));
 }
 
 }  // namespace
