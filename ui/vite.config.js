@@ -17,11 +17,14 @@ const MORCEAUX = [
   // Then the lower layers before those that use them, so each takes its own modules (a group takes the
   // modules it needs that no group above has taken).
   ['sessions', /\/src\/sessions\//],
-  ['tarifs', /\/src\/(tarifs|commun)\//],
-  ['reglages-fichier', /\/src\/reglages\/(reglages|saisiesTarifs)\.js/],
-  ['graphique', /\/src\/rapport\/(graphique\.js|GraphiqueEnergie\.vue)/],
-  ['csv', /\/src\/rapport\/csv\.js/],
-  ['rapport', /\/src\/rapport\//],
+  ['tarifs', /\/src\/(tarifs\/|commun\/|formats\/calendrierTempo\.js)/],
+  ['reglages-fichier', /\/src\/formats\/(reglages|saisiesTarifs)\.js/],
+  ['graphique', /\/src\/(bilan\/graphique\.js|rapport\/GraphiqueEnergie\.vue)/],
+  ['csv', /\/src\/formats\/csv\.js/],
+  [
+    'rapport',
+    /\/src\/(bilan\/(rapport|sousTotaux|tableauCompact)|formats\/(donneesRapport|rapportsPrecedents))\.js/,
+  ],
   ['reglages', /\/src\/reglages\//],
 ]
 

@@ -1,6 +1,6 @@
 // The page's state, shared by both views: what the application answered and what the user chose. It
 // lives as long as the page: leaving a station keeps the filter, the month, the price and the report's
-// settings. The values the dashboard derives from it are the dashboard's own (tableau/etatTableau.js).
+// settings. The values the dashboard derives from it are the dashboard's own (bilan/etatDerive.js).
 
 import { reactive, shallowReactive } from 'vue'
 

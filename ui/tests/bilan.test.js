@@ -1,8 +1,8 @@
 // A year's subtotals per month and the chart's bars.
 import { describe, expect, it } from 'vitest'
 import { modeleSessions } from '../src/sessions/sessions.js'
-import { sousTotauxParMois } from '../src/rapport/sousTotaux.js'
-import { barresGraphique } from '../src/rapport/graphique.js'
+import { sousTotauxParMois } from '../src/bilan/sousTotaux.js'
+import { barresGraphique } from '../src/bilan/graphique.js'
 import { coutDesSessions, coutsParSession, lirePrix } from '../src/tarifs/tarifs.js'
 import { prixDates } from './support/prixDates.js'
 import { texteCentimes } from '../src/commun/argent.js'

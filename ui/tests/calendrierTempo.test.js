@@ -8,7 +8,7 @@ import {
   fusionnerCalendrier,
   lireCalendrierTempo,
   texteCalendrierLu,
-} from '../src/tarifs/calendrierTempo.js'
+} from '../src/formats/calendrierTempo.js'
 
 /** The bytes of a text in Latin-1 (every character below 256), as RTE writes its calendar. */
 const latin1 = (texte) => Uint8Array.from(texte, (c) => c.charCodeAt(0))

@@ -1,7 +1,7 @@
 // The CSV file: byte-order mark, separator, decimal commas, quoting, formula injection, columns, name.
 import { describe, expect, it } from 'vitest'
 import { modeleSessions } from '../src/sessions/sessions.js'
-import { champ, texteCsv } from '../src/rapport/csv.js'
+import { champ, texteCsv } from '../src/formats/csv.js'
 import { coutsParSession, lirePrix } from '../src/tarifs/tarifs.js'
 import { nomFichierCsv, partieDeNom } from '../src/pont/telechargement.js'
 import { prixDates } from './support/prixDates.js'

@@ -7,8 +7,8 @@ import {
   donneesRapport,
   lireReglagesDuRapport,
   texteRapportJson,
-} from '../src/rapport/donneesRapport.js'
-import { lireReglagesObjet, texteFichierReglages } from '../src/reglages/reglages.js'
+} from '../src/formats/donneesRapport.js'
+import { lireReglagesObjet, texteFichierReglages } from '../src/formats/reglages.js'
 import { modele } from './support/modele.js'
 import { modeleSessions } from '../src/sessions/sessions.js'
 import { entreesFusionnees } from '../src/sessions/fusion.js'

@@ -32,10 +32,10 @@ const {
   sousTotaux,
   texteCoutLigne,
   totalKwh,
-} = await import('../src/tableau/etatTableau.js')
+} = await import('../src/bilan/etatDerive.js')
 const { basculerExclusion, exporterCsv, imprimerRapport } =
   await import('../src/tableau/actions.js')
-const { ligneExclues, plusieursAnnees, texteKwh } = await import('../src/rapport/rapport.js')
+const { ligneExclues, plusieursAnnees, texteKwh } = await import('../src/bilan/rapport.js')
 const { texteCentimes } = await import('../src/commun/argent.js')
 
 const HISTOIRE = {

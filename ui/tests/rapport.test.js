@@ -18,7 +18,7 @@ import {
   texteKwh,
   titreImpression,
   totalKwh,
-} from '../src/rapport/rapport.js'
+} from '../src/bilan/rapport.js'
 import {
   labelMois,
   moisDisponibles,

@@ -3,11 +3,11 @@
 // with the note that says when the period begins before the oldest session held.
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { nextTick, watch } from 'vue'
-import { lireRapportPrecedent } from '../src/rapport/rapportsPrecedents.js'
+import { lireRapportPrecedent } from '../src/formats/rapportsPrecedents.js'
 import { entreesFusionnees, sessionEnConflit, sessionsTenues } from '../src/sessions/fusion.js'
 import { modeleSessions } from '../src/sessions/sessions.js'
 import { faitsMemoire, plusAncienneSession } from '../src/sessions/memoire.js'
-import { texteFichierReglages, reglagesVides } from '../src/reglages/reglages.js'
+import { texteFichierReglages, reglagesVides } from '../src/formats/reglages.js'
 import {
   ADRESSE,
   historiqueBorne,
@@ -26,11 +26,11 @@ vi.mock('../src/pont/bridge.js', () => ({
 
 const { etat } = await import('../src/etat.js')
 const { memoire, noteMemoireEcran, noteMemoirePapier, sessions, sessionsAffichees, sousTotaux } =
-  await import('../src/tableau/etatTableau.js')
-const { sessionsRapport, totalKwh } = await import('../src/tableau/etatTableau.js')
+  await import('../src/bilan/etatDerive.js')
+const { sessionsRapport, totalKwh } = await import('../src/bilan/etatDerive.js')
 const { ajouterRapports, retirerRapport } = await import('../src/reglages/rapportsPrecedents.js')
 const { basculerExclusion } = await import('../src/tableau/actions.js')
-const { texteKwh } = await import('../src/rapport/rapport.js')
+const { texteKwh } = await import('../src/bilan/rapport.js')
 
 const MAINTENANT = new Date(Date.UTC(2026, 0, 20, 12))
 const JANVIER = rapportMensuel('2025-01')

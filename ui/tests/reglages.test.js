@@ -7,7 +7,7 @@ import {
   objetReglages,
   reglagesVides,
   texteFichierReglages,
-} from '../src/reglages/reglages.js'
+} from '../src/formats/reglages.js'
 import { lireTarifs } from '../src/tarifs/tarification.js'
 import { PRIX_TEMPO } from './support/prixTempo.js'
 

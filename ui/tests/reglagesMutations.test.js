@@ -5,11 +5,11 @@
 // settings, which the panel also reads back to the same tariffs.
 import { describe, expect, it } from 'vitest'
 import fc from 'fast-check'
-import { lireFichierReglages, texteFichierReglages } from '../src/reglages/reglages.js'
-import { panneauDeReglages } from '../src/reglages/saisiesTarifs.js'
+import { lireFichierReglages, texteFichierReglages } from '../src/formats/reglages.js'
+import { panneauDeReglages } from '../src/formats/saisiesTarifs.js'
 import { lireTarifs } from '../src/tarifs/tarification.js'
 import { lirePuissance } from '../src/tarifs/repartition.js'
-import { lireKilometrage } from '../src/rapport/rapport.js'
+import { lireKilometrage } from '../src/bilan/rapport.js'
 import { cleDeJour, jourDeCle } from '../src/tarifs/tarification.js'
 import { TEXTES } from '../src/textes.js'
 

@@ -1,10 +1,10 @@
 // The panel's typed settings written to a settings file and read back into the panel's fields.
 import { describe, expect, it } from 'vitest'
-import { lireFichierReglages, texteFichierReglages } from '../src/reglages/reglages.js'
+import { lireFichierReglages, texteFichierReglages } from '../src/formats/reglages.js'
 import { lirePuissance } from '../src/tarifs/repartition.js'
 import { lireTarifs } from '../src/tarifs/tarification.js'
-import { lireKilometrage } from '../src/rapport/rapport.js'
-import { panneauDeReglages, reglagesDuPanneau } from '../src/reglages/saisiesTarifs.js'
+import { lireKilometrage } from '../src/bilan/rapport.js'
+import { panneauDeReglages, reglagesDuPanneau } from '../src/formats/saisiesTarifs.js'
 import { PRIX_TEMPO } from './support/prixTempo.js'
 
 const HC = {

@@ -2,9 +2,9 @@
 // subtotal line, whose figures are the sums of the lines above it.
 import { describe, expect, it } from 'vitest'
 import { modeleSessions } from '../src/sessions/sessions.js'
-import { sousTotauxParMois } from '../src/rapport/sousTotaux.js'
-import { lignesCompactes, marquesSession, textesCompacts } from '../src/rapport/tableauCompact.js'
-import { noteEnergiesDue } from '../src/rapport/rapport.js'
+import { sousTotauxParMois } from '../src/bilan/sousTotaux.js'
+import { lignesCompactes, marquesSession, textesCompacts } from '../src/bilan/tableauCompact.js'
+import { noteEnergiesDue } from '../src/bilan/rapport.js'
 import { coutsDesSessions, totaux } from '../src/tarifs/repartition.js'
 import { lireTarif } from '../src/tarifs/tarification.js'
 

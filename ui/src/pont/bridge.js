@@ -13,7 +13,7 @@
 //   earlier report the user picked, several at once: the JSON text of a report PDF's rapport.json, or of
 //   a JSON file, for the page to check; or the French reason the window could not read that file.
 // - invoke('plugin:tempo|ouvrir') → null (cancelled) or { nom, octets }: a Tempo calendar file the user
-//   picked (at most 1 Mio), its bytes in base64, for the page to read (tarifs/calendrierTempo.js).
+//   picked (at most 1 Mio), its bytes in base64, for the page to read (formats/calendrierTempo.js).
 // All reject with a French text.
 
 import { TEXTES_ACCUEIL as TEXTES } from '../textesAccueil.js'

@@ -3,16 +3,16 @@
 
 import { invoke, texteErreur } from '../pont/bridge.js'
 import { etat } from '../etat.js'
-import { kilometrage, lecturePuissance, listeTarifs, repartition } from '../tableau/etatTableau.js'
+import { kilometrage, lecturePuissance, listeTarifs, repartition } from '../bilan/etatDerive.js'
 import { telecharger } from '../pont/telechargement.js'
-import { lireFichierReglages, texteFichierReglages } from './reglages.js'
-import { lireReglagesDuRapport } from '../rapport/donneesRapport.js'
+import { lireFichierReglages, texteFichierReglages } from '../formats/reglages.js'
+import { lireReglagesDuRapport } from '../formats/donneesRapport.js'
 import {
   fusionnerCalendrier,
   lireCalendrierTempo,
   texteCalendrierLu,
-} from '../tarifs/calendrierTempo.js'
-import { panneauDeReglages, reglagesDuPanneau } from './saisiesTarifs.js'
+} from '../formats/calendrierTempo.js'
+import { panneauDeReglages, reglagesDuPanneau } from '../formats/saisiesTarifs.js'
 import { TEXTES } from '../textes.js'
 
 /** The page's settings as a settings file holds them, or null while a field of the panel is wrong. */

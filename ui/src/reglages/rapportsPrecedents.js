@@ -4,11 +4,11 @@
 
 import { invoke, texteErreur } from '../pont/bridge.js'
 import { etat } from '../etat.js'
-import { sessions } from '../tableau/etatTableau.js'
+import { sessions } from '../bilan/etatDerive.js'
 import { ajoutTenues, identite, sessionEnConflit, sessionsTenues } from '../sessions/fusion.js'
 import { labelJourComplet } from '../sessions/periodes.js'
 import { lireDate } from '../sessions/sessions.js'
-import { lireRapportPrecedent } from '../rapport/rapportsPrecedents.js'
+import { lireRapportPrecedent } from '../formats/rapportsPrecedents.js'
 import { cleJour } from '../commun/horloge.js'
 import { texteDecimal } from '../commun/argent.js'
 import { TEXTES } from '../textes.js'

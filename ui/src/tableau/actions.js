@@ -17,13 +17,13 @@ import {
   repartition,
   sessionsAffichees,
   sessionsRapport,
-} from './etatTableau.js'
+} from '../bilan/etatDerive.js'
 import { periodeFichier, periodeTitre } from '../sessions/periodes.js'
-import { texteCsv } from '../rapport/csv.js'
+import { texteCsv } from '../formats/csv.js'
 import { nomFichierCsv, partieDeNom, telecharger } from '../pont/telechargement.js'
-import { texteRapportJson } from '../rapport/donneesRapport.js'
+import { texteRapportJson } from '../formats/donneesRapport.js'
 import { clesUtilisees } from '../tarifs/repartition.js'
-import { reglagesDuPanneau } from '../reglages/saisiesTarifs.js'
+import { reglagesDuPanneau } from '../formats/saisiesTarifs.js'
 import { TEXTES } from '../textes.js'
 
 export async function actualiserStatut() {

@@ -3,8 +3,8 @@
 // this page's own rapport.json writer while it still held them.
 import { modeleSessions } from '../../src/sessions/sessions.js'
 import { sessionsDuFiltre } from '../../src/sessions/periodes.js'
-import { texteRapportJson } from '../../src/rapport/donneesRapport.js'
-import { reglagesVides } from '../../src/reglages/reglages.js'
+import { texteRapportJson } from '../../src/formats/donneesRapport.js'
+import { reglagesVides } from '../../src/formats/reglages.js'
 
 export const ADRESSE = '0A:1B:2C:3D:4E:5F'
 export const NOM = 'Garage'

@@ -10,8 +10,8 @@
 
 import { unzipSync } from 'fflate'
 import { labelJourComplet, lireJour } from '../sessions/periodes.js'
-import { ANNEE_MAX, ANNEE_MIN, itemsListeJours, simple, texteJourCourt } from './dates.js'
-import { JOURS_COLORES_MAX } from './tarification.js'
+import { ANNEE_MAX, ANNEE_MIN, itemsListeJours, simple, texteJourCourt } from '../tarifs/dates.js'
+import { JOURS_COLORES_MAX } from '../tarifs/tarification.js'
 import { TEXTES } from '../textes.js'
 
 /** 1 MiB: a season's calendar is a few kilobytes, as a file and once unpacked. */

@@ -11,7 +11,7 @@ import { somme, texteArrondi, texteCentimes, decimal } from '../commun/argent.js
 import { secondeAbsolue } from '../commun/horloge.js'
 import { labelMois, lirePeriode, sousTitrePeriode } from '../sessions/periodes.js'
 import { ANNEE_FIABLE, jourExiste } from '../sessions/sessions.js'
-import { lireReglagesDuJson, objetReglages } from '../reglages/reglages.js'
+import { lireReglagesDuJson, objetReglages } from './reglages.js'
 import { REPARTITION_DEFAUT, coutsDesSessions, totaux } from '../tarifs/repartition.js'
 import { tarifsEffectifs } from '../tarifs/tarification.js'
 import { TEXTES } from '../textes.js'

@@ -3,7 +3,7 @@
 // show. Loaded with the dashboard: the station picker needs none of it.
 
 import { computed, watch } from 'vue'
-import * as rapport from '../rapport/rapport.js'
+import * as rapport from './rapport.js'
 import * as periodes from '../sessions/periodes.js'
 import { modeleSessions } from '../sessions/sessions.js'
 import { entreesFusionnees } from '../sessions/fusion.js'
@@ -19,9 +19,9 @@ import {
   totaux,
 } from '../tarifs/repartition.js'
 import { texteArrondi } from '../commun/argent.js'
-import { sousTotauxParMois } from '../rapport/sousTotaux.js'
-import * as tableauCompact from '../rapport/tableauCompact.js'
-import { barresGraphique } from '../rapport/graphique.js'
+import { sousTotauxParMois } from './sousTotaux.js'
+import * as tableauCompact from './tableauCompact.js'
+import { barresGraphique } from './graphique.js'
 import { TEXTES } from '../textes.js'
 
 import { etat } from '../etat.js'
