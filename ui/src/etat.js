@@ -57,7 +57,7 @@ export const etat = shallowReactive({
   refusDemande: '',
   // Earlier reports of the connected station the user added, for the sessions it has forgotten, in the
   // order added: { id, fichier, edition, version, sessions, nonReprises, empreinte }
-  // (reglages/rapportsPrecedents.js). They live until the station is left; nothing of them is stored.
+  // (reglages/actionsRapports.js). They live until the station is left; nothing of them is stored.
   rapportsAjoutes: [],
   // While added reports are read and checked: { lus, total }; null otherwise.
   lectureRapports: null,

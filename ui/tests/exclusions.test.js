@@ -34,7 +34,7 @@ const {
   totalKwh,
 } = await import('../src/bilan/etatDerive.js')
 const { basculerExclusion, exporterCsv, imprimerRapport } =
-  await import('../src/tableau/actions.js')
+  await import('../src/tableau/actionsTableau.js')
 const { ligneExclues, plusieursAnnees, texteKwh } = await import('../src/bilan/rapport.js')
 const { texteCentimes } = await import('../src/commun/argent.js')
 

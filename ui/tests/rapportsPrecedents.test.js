@@ -28,8 +28,8 @@ const { etat } = await import('../src/etat.js')
 const { memoire, noteMemoireEcran, noteMemoirePapier, sessions, sessionsAffichees, sousTotaux } =
   await import('../src/bilan/etatDerive.js')
 const { sessionsRapport, totalKwh } = await import('../src/bilan/etatDerive.js')
-const { ajouterRapports, retirerRapport } = await import('../src/reglages/rapportsPrecedents.js')
-const { basculerExclusion } = await import('../src/tableau/actions.js')
+const { ajouterRapports, retirerRapport } = await import('../src/reglages/actionsRapports.js')
+const { basculerExclusion } = await import('../src/tableau/actionsTableau.js')
 const { texteKwh } = await import('../src/bilan/rapport.js')
 
 const MAINTENANT = new Date(Date.UTC(2026, 0, 20, 12))

@@ -9,7 +9,7 @@ vi.mock('../src/pont/bridge.js', async (original) => ({
 }))
 
 const { etat } = await import('../src/etat.js')
-const { connecter, rechercher } = await import('../src/recherche/actions.js')
+const { connecter, rechercher } = await import('../src/recherche/actionsRecherche.js')
 
 // Lets the page's awaited promises move on.
 const calme = () => new Promise((r) => setTimeout(r, 0))
