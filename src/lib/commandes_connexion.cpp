@@ -1,9 +1,23 @@
 // Finding, connecting, disconnecting and testing the link.
 #include "commandes.h"
+#include "demande.h"
 #include "trace.h"
-#include "trame.h"
 
 namespace zelvo {
+
+namespace {
+
+constexpr Demande TEST_LIAISON{code::TEST_LIAISON, "Trame de réponse invalide", CODE_NON_EXAMINE};
+
+// The clock set as a station is connected never fails the connection: its failures are lines of
+// the trace.
+constexpr Demande HEURE_A_LA_CONNEXION{
+    code::HEURE, "⚠️ Sync heure : réponse invalide (non bloquant)", CODE_NON_EXAMINE,
+    [](const std::string& texte) {
+        return "⚠️ Sync heure échouée : " + texte + " (non bloquant)";
+    }};
+
+}  // namespace
 
 QCoro::Task<Resultat<std::vector<BorneTrouvee>>> cmd_scanner(Contexte ctx) {
     co_return co_await scanner_bornes(ctx.liaison);
@@ -14,17 +28,10 @@ QCoro::Task<Resultat<void>> cmd_connecter(Contexte ctx, std::string borne_id) {
     if (auto r = co_await connecter_borne(ctx.liaison, std::move(borne_id), connexion); !r) {
         co_return r;
     }
-    // The station's clock is set on every connection; its outcome never fails the command.
+    // The station's clock is set on every connection; its outcome is only written to the trace.
     const Cp56Time2a heure = encoder_cp56time2a(ctx.horloge());
-    auto reponse =
-        co_await echanger_trame(ctx.liaison, connexion, construire_trame(code::HEURE, heure));
-    if (!reponse) {
-        tracer("⚠️ Sync heure échouée : " + reponse.error() + " (non bloquant)");
-    } else if (verifier_trame(*reponse)) {
-        tracer("✅ Heure synchronisée automatiquement");
-    } else {
-        tracer("⚠️ Sync heure : réponse invalide (non bloquant)");
-    }
+    auto reponse = co_await demander(ctx, HEURE_A_LA_CONNEXION, heure);
+    tracer(reponse ? std::string("✅ Heure synchronisée automatiquement") : reponse.error());
     co_return Resultat<void>{};
 }
 
@@ -33,13 +40,11 @@ QCoro::Task<Resultat<void>> cmd_deconnecter(Contexte ctx) {
 }
 
 QCoro::Task<Resultat<bool>> cmd_test_bluetooth(Contexte ctx) {
-    auto reponse = co_await echanger_trame(ctx.liaison, ctx.etat.connexion,
-                                           construire_trame(code::TEST_LIAISON, {}));
+    auto reponse = co_await demander(ctx, TEST_LIAISON);
     if (!reponse) co_return echec(reponse.error());
-    if (!verifier_trame(*reponse)) co_return echec("Trame de réponse invalide");
     // An answer without data cannot carry 0xAA: its byte 3 would be the CRC, not an answer.
-    const auto donnees = donnees_trame(*reponse);
-    co_return code_trame(*reponse) == 0xF1 && !donnees.empty() && donnees[0] == 0xAA;
+    const auto donnees = reponse->donnees();
+    co_return reponse->attendue && !donnees.empty() && donnees[0] == 0xAA;
 }
 
 }  // namespace zelvo

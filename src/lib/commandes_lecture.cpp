@@ -3,16 +3,15 @@
 #include <set>
 
 #include "commandes.h"
+#include "demande.h"
 #include "trace.h"
-#include "trame.h"
 
 namespace zelvo {
 
 namespace {
 
-std::string mauvaise_reponse(std::uint8_t code_recu) {
-    return "Mauvaise réponse CMD: 0x" + hex2(code_recu);
-}
+constexpr Demande STATUT{code::STATUT, "Trame invalide", CODE_NON_EXAMINE};
+constexpr Demande VERSION{code::VERSION, "Trame invalide", MAUVAISE_REPONSE_CMD};
 
 std::string page_invalide(unsigned depart) {
     return "Trame historique invalide (index_depart=" + std::to_string(depart) + ")";
@@ -21,12 +20,9 @@ std::string page_invalide(unsigned depart) {
 }  // namespace
 
 QCoro::Task<Resultat<StatutBorne>> cmd_statut(Contexte ctx) {
-    auto reponse = co_await echanger_trame(ctx.liaison, ctx.etat.connexion,
-                                           construire_trame(code::STATUT, {}));
+    auto reponse = co_await demander(ctx, STATUT);
     if (!reponse) co_return echec(reponse.error());
-    if (!verifier_trame(*reponse)) co_return echec("Trame invalide");
-
-    const auto donnees = donnees_trame(*reponse);
+    const auto donnees = reponse->donnees();
     tracer("DATA brute : " + liste_octets(donnees));
     tracer("DATA len   : " + std::to_string(donnees.size()));
     auto decode = decoder_statut(donnees);
@@ -36,14 +32,9 @@ QCoro::Task<Resultat<StatutBorne>> cmd_statut(Contexte ctx) {
 }
 
 QCoro::Task<Resultat<VersionBorne>> cmd_version(Contexte ctx) {
-    auto reponse = co_await echanger_trame(ctx.liaison, ctx.etat.connexion,
-                                           construire_trame(code::VERSION, {}));
+    auto reponse = co_await demander(ctx, VERSION);
     if (!reponse) co_return echec(reponse.error());
-    if (!verifier_trame(*reponse)) co_return echec("Trame invalide");
-    if (code_trame(*reponse) != code::VERSION + 1)
-        co_return echec(mauvaise_reponse(code_trame(*reponse)));
-
-    const auto donnees = donnees_trame(*reponse);
+    const auto donnees = reponse->donnees();
     tracer("VERSION data brute : " + liste_octets(donnees));
     tracer("VERSION data len   : " + std::to_string(donnees.size()));
     if (donnees.size() < 64) {
@@ -58,7 +49,6 @@ QCoro::Task<Resultat<VersionBorne>> cmd_version(Contexte ctx) {
 }
 
 QCoro::Task<Resultat<HistoriqueBorne>> cmd_historique(Contexte ctx) {
-    auto connexion = ctx.etat.connexion;
     HistoriqueBorne historique;
     // The request carries one byte, but the index is kept whole: it only grows while pages
     // announce entries, and once past the station's total (at most 255) the reading stops, so
@@ -72,15 +62,11 @@ QCoro::Task<Resultat<HistoriqueBorne>> cmd_historique(Contexte ctx) {
     bool redemandee = false;
     for (;;) {
         const std::uint8_t octet_depart = static_cast<std::uint8_t>(depart);
-        auto reponse = co_await echanger_trame(
-            ctx.liaison, connexion,
-            construire_trame(code::HISTORIQUE, std::span(&octet_depart, 1)));
+        const std::string invalide = page_invalide(depart);
+        const Demande demande{code::HISTORIQUE, invalide, MAUVAISE_REPONSE_CMD};
+        auto reponse = co_await demander(ctx, demande, std::span(&octet_depart, 1));
         if (!reponse) co_return echec(reponse.error());
-        if (!verifier_trame(*reponse)) co_return echec(page_invalide(depart));
-        if (code_trame(*reponse) != code::HISTORIQUE + 1) {
-            co_return echec(mauvaise_reponse(code_trame(*reponse)));
-        }
-        const auto donnees = donnees_trame(*reponse);
+        const auto donnees = reponse->donnees();
         tracer("--- Paquet index_depart=" + std::to_string(depart) + " ---");
         tracer("HISTORIQUE brute : " + liste_octets(donnees));
         tracer("HISTORIQUE len   : " + std::to_string(donnees.size()));
