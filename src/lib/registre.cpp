@@ -24,10 +24,34 @@ Reponse repondre(const Resultat<T>& r) {
     }
 }
 
+template <auto commande>
+QCoro::Task<Reponse> sans_argument(Contexte ctx, const Appel& /*appel*/) {
+    co_return repondre(co_await commande(std::move(ctx)));
+}
+
+QCoro::Task<Reponse> connecter(Contexte ctx, const Appel& appel) {
+    auto borne_id = lire_texte(appel.nom, "borneId", appel.charge);
+    if (!borne_id) co_return Reponse{false, borne_id.error()};
+    co_return repondre(co_await cmd_connecter(std::move(ctx), std::move(*borne_id)));
+}
+
 }  // namespace
 
+const std::array<Commande, 10> COMMANDES = {{
+    {"cmd_scanner", sans_argument<cmd_scanner>},
+    {"cmd_connecter", connecter},
+    {"cmd_deconnecter", sans_argument<cmd_deconnecter>},
+    {"cmd_test_bluetooth", sans_argument<cmd_test_bluetooth>},
+    {"cmd_statut", sans_argument<cmd_statut>},
+    {"cmd_version", sans_argument<cmd_version>},
+    {"cmd_historique", sans_argument<cmd_historique>},
+    {"cmd_sync_heure", sans_argument<cmd_sync_heure>},
+    {"cmd_demarrer_charge", sans_argument<cmd_demarrer_charge>},
+    {"cmd_charge_forcee", sans_argument<cmd_charge_forcee>},
+}};
+
 bool commande_connue(std::string_view nom) {
-    return std::find(NOMS_COMMANDES.begin(), NOMS_COMMANDES.end(), nom) != NOMS_COMMANDES.end();
+    return std::ranges::find(COMMANDES, nom, &Commande::nom) != COMMANDES.end();
 }
 
 std::string texte_commande_inconnue(std::string_view nom) {
@@ -56,22 +80,9 @@ Resultat<std::string> lire_texte(std::string_view commande, std::string_view cle
 }
 
 QCoro::Task<Reponse> executer_appel(Contexte ctx, Appel appel) {
-    const std::string& nom = appel.nom;
-    if (nom == "cmd_scanner") co_return repondre(co_await cmd_scanner(ctx));
-    if (nom == "cmd_connecter") {
-        auto borne_id = lire_texte(nom, "borneId", appel.charge);
-        if (!borne_id) co_return Reponse{false, borne_id.error()};
-        co_return repondre(co_await cmd_connecter(ctx, std::move(*borne_id)));
-    }
-    if (nom == "cmd_deconnecter") co_return repondre(co_await cmd_deconnecter(ctx));
-    if (nom == "cmd_test_bluetooth") co_return repondre(co_await cmd_test_bluetooth(ctx));
-    if (nom == "cmd_statut") co_return repondre(co_await cmd_statut(ctx));
-    if (nom == "cmd_version") co_return repondre(co_await cmd_version(ctx));
-    if (nom == "cmd_historique") co_return repondre(co_await cmd_historique(ctx));
-    if (nom == "cmd_sync_heure") co_return repondre(co_await cmd_sync_heure(ctx));
-    if (nom == "cmd_demarrer_charge") co_return repondre(co_await cmd_demarrer_charge(ctx));
-    if (nom == "cmd_charge_forcee") co_return repondre(co_await cmd_charge_forcee(ctx));
-    co_return Reponse{false, texte_commande_inconnue(nom)};
+    const auto commande = std::ranges::find(COMMANDES, appel.nom, &Commande::nom);
+    if (commande == COMMANDES.end()) co_return Reponse{false, texte_commande_inconnue(appel.nom)};
+    co_return co_await commande->executer(std::move(ctx), appel);
 }
 
 Registre::Registre(Contexte ctx, QObject* fil_station)

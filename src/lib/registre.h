@@ -7,6 +7,7 @@
 #include <QObject>
 #include <array>
 #include <functional>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -27,9 +28,15 @@ struct Reponse {
     std::string texte;
 };
 
-inline constexpr std::array<std::string_view, 10> NOMS_COMMANDES = {
-    "cmd_scanner", "cmd_connecter",  "cmd_deconnecter", "cmd_test_bluetooth",  "cmd_statut",
-    "cmd_version", "cmd_historique", "cmd_sync_heure",  "cmd_demarrer_charge", "cmd_charge_forcee"};
+// A command the page calls by name, and how one call of it runs to its answer.
+struct Commande {
+    std::string_view nom;
+    QCoro::Task<Reponse> (*executer)(Contexte ctx, const Appel& appel);
+};
+
+// Every command; the only place their names are written.
+extern const std::array<Commande, 10> COMMANDES;
+inline const auto NOMS_COMMANDES = std::views::transform(COMMANDES, &Commande::nom);
 
 // Exact, case-sensitive match over the whole name.
 bool commande_connue(std::string_view nom);
