@@ -1,6 +1,7 @@
 #include "configuration.h"
 
 #include <QFile>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "operations_integrees.h"
@@ -13,71 +14,54 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::string_view FENETRE = "main";
 
-std::string erreur(const std::string& quoi) {
-    return "configuration : " + quoi;
+std::unexpected<std::string> erreur(const std::string& quoi) {
+    return echec("configuration : " + quoi);
 }
 
-bool texte(const Json& objet, const char* cle, std::string& sortie) {
+// Null when absent, or when `objet` is not an object.
+Json membre(const Json& objet, const char* cle) {
     const auto it = objet.find(cle);
-    if (it == objet.end() || !it->is_string()) return false;
-    sortie = it->get<std::string>();
-    return !sortie.empty();
+    return it == objet.end() ? Json() : *it;
 }
 
-bool entier_positif(const Json& objet, const char* cle, int& sortie) {
-    const auto it = objet.find(cle);
-    if (it == objet.end() || !it->is_number_integer() || it->get<long long>() <= 0 ||
-        it->get<long long>() > 100000) {
-        return false;
-    }
-    sortie = it->get<int>();
-    return true;
+bool texte(const Json& valeur) {
+    return valeur.is_string() && !valeur.get_ref<const std::string&>().empty();
 }
 
-bool booleen(const Json& objet, const char* cle, bool& sortie) {
-    const auto it = objet.find(cle);
-    if (it == objet.end() || !it->is_boolean()) return false;
-    sortie = it->get<bool>();
-    return true;
+bool taille(const Json& valeur) {
+    return valeur.is_number_integer() && valeur.get<long long>() > 0 &&
+           valeur.get<long long>() <= 100000;
 }
 
 Resultat<ConfigurationFenetre> lire_fenetre(const Json& f) {
-    ConfigurationFenetre fenetre;
-    if (!f.is_object() || !texte(f, "libelle", fenetre.libelle)) {
-        return echec(erreur("fenêtre sans libellé"));
-    }
-    const std::string nom = "fenêtre « " + fenetre.libelle + " » : ";
-    if (!texte(f, "titre", fenetre.titre)) return echec(erreur(nom + "titre manquant"));
-    if (!texte(f, "page", fenetre.page)) return echec(erreur(nom + "page manquante"));
-    if (!entier_positif(f, "largeur", fenetre.largeur) ||
-        !entier_positif(f, "hauteur", fenetre.hauteur)) {
-        return echec(erreur(nom + "taille invalide"));
-    }
-    if (!booleen(f, "raccourcis_zoom", fenetre.raccourcis_zoom) ||
-        !booleen(f, "script", fenetre.script)) {
-        return echec(erreur(nom + "réglage manquant"));
-    }
-    return fenetre;
+    const auto m = [&f](const char* cle) { return membre(f, cle); };
+    if (!texte(m("libelle"))) return erreur("fenêtre sans libellé");
+    const std::string nom = "fenêtre « " + m("libelle").get<std::string>() + " » : ";
+    if (!texte(m("titre"))) return erreur(nom + "titre manquant");
+    if (!texte(m("page"))) return erreur(nom + "page manquante");
+    if (!taille(m("largeur")) || !taille(m("hauteur"))) return erreur(nom + "taille invalide");
+    if (!m("raccourcis_zoom").is_boolean() || !m("script").is_boolean())
+        return erreur(nom + "réglage manquant");
+    return ConfigurationFenetre{m("libelle").get<std::string>(), m("titre").get<std::string>(),
+                                m("page").get<std::string>(),    m("largeur").get<int>(),
+                                m("hauteur").get<int>(),         m("raccourcis_zoom").get<bool>(),
+                                m("script").get<bool>()};
 }
 
-// The union of the permissions of every capability that names the window.
+// The union of the permissions of every capability that names the window; each must name a
+// built-in operation.
 Resultat<std::set<std::string>> lire_permissions(const Json& capacites) {
+    if (!capacites.is_array()) return erreur("capacités manquantes");
     std::set<std::string> permissions;
-    if (!capacites.is_array()) return echec(erreur("capacités manquantes"));
-    for (const Json& c : capacites) {
-        const auto fenetres = c.is_object() ? c.find("fenetres") : c.end();
-        const auto accordees = c.is_object() ? c.find("permissions") : c.end();
-        if (!c.is_object() || fenetres == c.end() || !fenetres->is_array() ||
-            accordees == c.end() || !accordees->is_array()) {
-            return echec(erreur("capacité mal formée"));
-        }
-        bool pour_main = false;
-        for (const Json& f : *fenetres)
-            pour_main = pour_main || (f.is_string() && f.get<std::string>() == FENETRE);
-        for (const Json& p : *accordees) {
-            if (!p.is_string() || !operation_integree_existe(p.get<std::string>())) {
-                return echec(erreur("permission inconnue " + p.dump()));
-            }
+    for (const Json& capacite : capacites) {
+        const Json fenetres = membre(capacite, "fenetres");
+        const Json accordees = membre(capacite, "permissions");
+        if (!fenetres.is_array() || !accordees.is_array()) return erreur("capacité mal formée");
+        const bool pour_main =
+            std::ranges::find(fenetres, Json(std::string(FENETRE))) != fenetres.end();
+        for (const Json& p : accordees) {
+            if (!p.is_string() || !operation_integree_existe(p.get<std::string>()))
+                return erreur("permission inconnue " + p.dump());
             if (pour_main) permissions.insert(p.get<std::string>());
         }
     }
@@ -88,31 +72,22 @@ Resultat<std::set<std::string>> lire_permissions(const Json& capacites) {
 
 Resultat<Configuration> lire_configuration(std::string_view texte_json) {
     const Json racine = Json::parse(texte_json, nullptr, false);
-    if (racine.is_discarded() || !racine.is_object()) return echec(erreur("texte JSON illisible"));
-
-    Configuration configuration;
-    if (!texte(racine, "identifiant", configuration.identifiant)) {
-        return echec(erreur("identifiant manquant"));
-    }
-    const auto fenetres = racine.find("fenetres");
-    if (fenetres == racine.end() || !fenetres->is_array() || fenetres->size() != 1) {
-        return echec(erreur("une seule fenêtre attendue"));
-    }
-    auto fenetre = lire_fenetre(fenetres->front());
+    if (racine.is_discarded() || !racine.is_object()) return erreur("texte JSON illisible");
+    if (!texte(membre(racine, "identifiant"))) return erreur("identifiant manquant");
+    const Json fenetres = membre(racine, "fenetres");
+    if (!fenetres.is_array() || fenetres.size() != 1) return erreur("une seule fenêtre attendue");
+    auto fenetre = lire_fenetre(fenetres.front());
     if (!fenetre) return echec(fenetre.error());
-    if (fenetre->libelle != FENETRE) return echec(erreur("fenêtre « main » absente"));
-    configuration.fenetre = std::move(*fenetre);
-
-    const auto capacites = racine.find("capacites");
-    auto permissions = lire_permissions(capacites == racine.end() ? Json() : *capacites);
+    if (fenetre->libelle != FENETRE) return erreur("fenêtre « main » absente");
+    auto permissions = lire_permissions(membre(racine, "capacites"));
     if (!permissions) return echec(permissions.error());
-    configuration.permissions = std::move(*permissions);
-    return configuration;
+    return Configuration{membre(racine, "identifiant").get<std::string>(), std::move(*fenetre),
+                         std::move(*permissions)};
 }
 
 Resultat<Configuration> charger_configuration() {
     QFile fichier(QStringLiteral(":/config/application.json"));
-    if (!fichier.open(QIODevice::ReadOnly)) return echec(erreur("absente de l'exécutable"));
+    if (!fichier.open(QIODevice::ReadOnly)) return erreur("absente de l'exécutable");
     const QByteArray texte_json = fichier.readAll();
     return lire_configuration(std::string_view(texte_json.constData(), texte_json.size()));
 }
