@@ -31,7 +31,7 @@ Reponse titre(const std::variant<Json, Octets>&, const ContexteIntegre& ctx) {
     return json(ctx.fenetre->windowTitle().toStdString());
 }
 
-// In physical pixels, like the size the system gives the window.
+// Physical pixels, as the system gives the window's size.
 Reponse taille_interieure(const std::variant<Json, Octets>&, const ContexteIntegre& ctx) {
     const double echelle = ctx.fenetre->devicePixelRatioF();
     Json taille = Json::object();
@@ -74,7 +74,6 @@ std::string guillemets(std::string_view nom) {
     return "« " + std::string(nom) + " »";
 }
 
-// {titre, fichiers: [{nom, type, texte}, …]}, each file a known one, once, within its limit.
 Resultat<DonneesRapport> lire_donnees_rapport(const std::variant<Json, Octets>& charge) {
     const auto refus = [](const std::string& raison) {
         return echec(std::string(REFUS_DONNEES) + raison);
@@ -142,11 +141,9 @@ Reponse ouvrir_reglages(const std::variant<Json, Octets>&, const ContexteIntegre
     return json(fichier);
 }
 
-// Earlier reports, several at once: each file read (off the window's thread) and given to the
-// page with its text or the reason it was not read.
 Reponse ouvrir_rapports(const std::variant<Json, Octets>&, const ContexteIntegre& ctx) {
     // The dialog and the reading run event loops of their own; a call that comes meanwhile is
-    // refused: one at a time.
+    // refused.
     static bool ouvert = false;
     if (ouvert) return {false, std::string(TEXTE_RAPPORTS_DEJA_OUVERT)};
     ouvert = true;

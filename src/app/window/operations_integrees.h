@@ -1,32 +1,29 @@
-// The shell's own built-in operations, reachable from the page by names of the form
-// "plugin:…|…", and the permission check in front of them. The window holds read-only queries,
-// the link-opening operation, the report's files for the next PDF, the opening of settings, of
-// earlier reports and of a Tempo calendar; everything else in that namespace is refused.
+// The window's built-in operations, which the page calls beside the station's commands by names
+// of the form "plugin:…|…", and the permission check in front of them: a name the window's
+// capability (config/application.json) does not grant is refused with "Command {name} not allowed
+// by ACL". Each answers JSON or refuses with a French text. The one description of each:
 //
-// For the page (window.invoke / invoke of bridge.js):
-//
-// - "plugin:rapport|joindre", {titre, fichiers: [{nom, type, texte}, …]} → null.
-//   Right before window.print(): the next print job, if it is saved as a PDF file, carries the
-//   title `titre` (its metadata) and each file as an embedded, associated file of the document.
-//   `nom` is "sessions.csv" (type "text/csv", at most 4 Mio) or "rapport.json" (type
-//   "application/json", a JSON object of at most 1 Mio), each at most once; `texte` is the file's
-//   text, written as UTF-8. The job takes them whatever its end (printed, failed, cancelled); a
-//   print without this call makes a PDF without files. Refused with a French text.
-// - "plugin:reglages|ouvrir", no argument → null when the dialog is cancelled, else
-//   {nom, origine, texte}: the file's name, "reglages" (a settings file) or "pdf" (the
-//   rapport.json of a report PDF), and its JSON text (an object, without byte-order mark), for the
-//   page to check. Refused with a French text ("Fichier trop volumineux (plus de 1 Mio)",
-//   "Ce PDF ne contient pas de rapport de cette application", "Fichier illisible : …").
-// - "plugin:rapports|ouvrir", no argument → null when the dialog is cancelled, else a list, in
-//   the order chosen, of {nom, texte} (the JSON text of the rapport.json inside a report PDF, or
-//   of a JSON file, without byte-order mark, for the page to check) or {nom, erreur} (why that
-//   file could not be read: "Fichier trop volumineux (plus de 20 Mio)", "Ce PDF ne contient pas
-//   de rapport de cette application", "Fichier illisible : …"). A file that cannot be read never
-//   stops the others. Refused with a French text while its dialog is already open.
-// - "plugin:tempo|ouvrir", no argument → null when the dialog is cancelled, else {nom, octets}:
-//   the name of the Tempo calendar file the user picked and its bytes in base64 (at most 1 Mio),
-//   for the page to read. Refused with a French text ("Fichier trop volumineux (plus de 1 Mio)",
-//   "Fichier illisible : …").
+// - "plugin:app|name", "plugin:app|version", "plugin:window|title", "plugin:window|inner_size" (in
+//   physical pixels), "plugin:window|scale_factor", "plugin:window|is_maximized",
+//   "plugin:window|is_visible": read-only queries.
+// - "plugin:opener|open_url", {url} → null: the address handed to the system if the rule of
+//   liens.h lets it through.
+// - "plugin:rapport|joindre", {titre, fichiers: [{nom, type, texte}, …]} → null. Right before
+//   window.print(): the next print job, if it is saved as a PDF file, carries the title `titre`
+//   and each file as an embedded, associated file of the document. `nom` is "sessions.csv"
+//   ("text/csv", at most 4 Mio) or "rapport.json" ("application/json", a JSON object of at most
+//   1 Mio), each at most once; `texte` is the file's text, written as UTF-8. The job takes them
+//   whatever its end; a print without this call makes a PDF without files.
+// - "plugin:reglages|ouvrir" → null when the dialog is cancelled, else {nom, origine, texte}: the
+//   file's name, "reglages" (a settings file) or "pdf" (the rapport.json of a report PDF), and its
+//   JSON text (an object, without byte-order mark) for the page to check.
+// - "plugin:rapports|ouvrir" → null when the dialog is cancelled, else a list, in the order
+//   chosen, of {nom, texte} (the JSON text of a report PDF's rapport.json, or of a JSON file) or
+//   {nom, erreur} (why that file could not be read). A file that cannot be read never stops the
+//   others.
+// - "plugin:tempo|ouvrir" → null when the dialog is cancelled, else {nom, octets}: the Tempo
+//   calendar file the user picked and its bytes in base64 (at most 1 Mio), for the page to read.
+// An operation with a dialog is refused while its dialog is open.
 #pragma once
 
 #include <QWidget>

@@ -3,18 +3,9 @@
 // its own; the answer comes back later on the bridge's "answered" signal carrying the same number. What
 // the window fails to do on its own (save a file, print) comes on its "failed" signal.
 //
-// Besides the station's commands, the window has built-in operations (src/app/operations_integrees.h):
-// - invoke('plugin:rapport|joindre', { titre, fichiers: [{ nom, type, texte }] }) → null, right before
-//   window.print(): a PDF saved by that print job carries the title and the files ("sessions.csv",
-//   "text/csv"; "rapport.json", "application/json", a JSON object of at most 1 Mio).
-// - invoke('plugin:reglages|ouvrir') → null (cancelled) or { nom, origine: 'reglages' | 'pdf', texte }:
-//   the JSON text of a settings file, or of the rapport.json inside a report PDF, for the page to check.
-// - invoke('plugin:rapports|ouvrir') → null (cancelled) or [{ nom, texte } or { nom, erreur }, …]: each
-//   earlier report the user picked, several at once: the JSON text of a report PDF's rapport.json, or of
-//   a JSON file, for the page to check; or the French reason the window could not read that file.
-// - invoke('plugin:tempo|ouvrir') → null (cancelled) or { nom, octets }: a Tempo calendar file the user
-//   picked (at most 1 Mio), its bytes in base64, for the page to read (formats/calendrierTempo.js).
-// All reject with a French text.
+// Besides the station's commands, the window has built-in operations ("plugin:…|…"), each described
+// once, with its arguments and its answer, in src/app/window/operations_integrees.h (a Tempo calendar's
+// bytes are read by formats/calendrierTempo.js). All reject with a French text.
 
 import { TEXTES_ACCUEIL as TEXTES } from '../textesAccueil.js'
 
