@@ -4,8 +4,6 @@
 #include <QSaveFile>
 #include <QtDebug>
 
-#include "textes_fenetre.h"
-
 namespace zelvo {
 
 std::optional<std::string_view> ecrire_entier(const QString& chemin, const QByteArray& octets) {

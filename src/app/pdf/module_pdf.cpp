@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include "identite.h"
-#include "textes_fenetre.h"
 
 namespace zelvo {
 

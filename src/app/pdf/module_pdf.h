@@ -19,6 +19,10 @@
 
 namespace zelvo {
 
+// The module missing, or not this build's.
+inline constexpr std::string_view RAISON_MODULE_PDF =
+    "le module PDF de l'application n'a pas pu être chargé";
+
 // What the module offers, as its entry point hands it over. A module from another build (another
 // version, or another layout of this table) is not used.
 struct ModulePdf {

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "rapport_pdf.h"
-#include "textes_fenetre.h"
 
 namespace zelvo {
 

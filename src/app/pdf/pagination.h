@@ -7,11 +7,15 @@
 #include <QPageLayout>
 #include <QPageRanges>
 #include <QString>
+#include <string_view>
 
 #include "pieces_rapport.h"
 #include "resultat.h"
 
 namespace zelvo {
+
+// Why a PDF was not made of the pages asked for.
+inline constexpr std::string_view RAISON_AUCUNE_PAGE = "aucune page à imprimer dans cette plage";
 
 // The band under the content that holds the number, in points (about 10 mm).
 inline constexpr double MARGE_BAS_MINIMALE = 28.0;
