@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "banc.h"
+#include "ouverture.h"
 #include "systeme_fichiers.h"
 
 namespace zelvo::essai {

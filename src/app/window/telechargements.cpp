@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include "ecriture.h"
+#include "ouverture.h"
 #include "page_application.h"
 #include "textes_fenetre.h"
 
@@ -24,15 +24,6 @@ bool telechargement_admis(const QUrl& adresse, const QUrl& origine) {
     if (adresse.scheme() == QLatin1String("blob"))
         return meme_origine(QUrl(adresse.path()), origine);
     return meme_origine(adresse, origine);
-}
-
-QString chemin_propose(const QString& nom) {
-    for (const auto dossier :
-         {QStandardPaths::DownloadLocation, QStandardPaths::DocumentsLocation}) {
-        const QString chemin = QStandardPaths::writableLocation(dossier);
-        if (!chemin.isEmpty() && QFileInfo(chemin).isDir()) return QDir(chemin).filePath(nom);
-    }
-    return QDir::home().filePath(nom);
 }
 
 FormatEnregistrement format_enregistrement(const QString& nom) {

@@ -31,10 +31,6 @@ FormatEnregistrement format_enregistrement(const QString& nom);
 // A download of the page's own origin (its scheme and host), or a Blob the page made there.
 bool telechargement_admis(const QUrl& adresse, const QUrl& origine);
 
-// Where the dialog first proposes to save `nom`: the user's download folder, else documents,
-// else home, whichever exists.
-QString chemin_propose(const QString& nom);
-
 // Why the engine could not write a download (one of the RAISON_ texts).
 std::string_view raison_interruption(QWebEngineDownloadRequest::DownloadInterruptReason raison);
 
