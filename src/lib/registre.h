@@ -1,5 +1,5 @@
-// The command bridge's native side: the ten names, the argument readers, the responder, and the
-// dispatcher that hands each call to the station thread.
+// The command bridge's native side: the table of the ten commands, how a call runs to its answer,
+// and the dispatcher that hands each call to the station thread.
 #pragma once
 
 #include <qcoro/qcorotask.h>
