@@ -1,6 +1,5 @@
-// Opening a Tempo calendar: the user picks the file RTE publishes for a season (a ZIP holding its
-// text), that text, or a spreadsheet's CSV, in Qt's own open dialog. The page reads the days; here
-// the file is only read, within its size limit, and handed over as bytes.
+// Opening a Tempo calendar (RTE's ZIP of a season, the text inside it, or a spreadsheet's CSV):
+// only read here, within its bound, and handed over as bytes; the page reads the days.
 #pragma once
 
 #include <QString>
@@ -23,7 +22,7 @@ inline constexpr std::size_t TAILLE_MAX_CALENDRIER = 1 * MIO;
 // Asks which calendar to open; nothing when cancelled.
 using ChoixCalendrier = std::function<std::optional<QString>(QWidget* parent)>;
 
-// Qt's own open dialog (not the desktop's), titled TITRE_CALENDRIER, in the downloads folder.
+// Qt's own open dialog (not the desktop's), titled TITRE_CALENDRIER.
 std::optional<QString> choisir_calendrier_systeme(QWidget* parent);
 
 struct CalendrierLu {

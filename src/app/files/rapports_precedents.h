@@ -1,6 +1,5 @@
-// Earlier reports the user adds to the connected station's sessions: report PDFs saved by this
-// application, or their rapport.json, picked several at once in Qt's own open dialog. Each file is
-// read within its size limit and its JSON checked here; the page checks what the report says.
+// Earlier reports added to the station's sessions: report PDFs this application saved, or their
+// rapport.json, several at once; each read within its bound and its JSON checked here.
 #pragma once
 
 #include <QString>

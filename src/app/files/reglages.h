@@ -1,6 +1,5 @@
-// Opening settings: the user picks a settings file, or a report PDF that this application saved
-// (its rapport.json holds the settings it was made with), in Qt's own open dialog. The page checks
-// what the settings say; here the file is only read, within its size limit, and its JSON checked.
+// Opening settings: a settings file, or a report PDF this application saved (its rapport.json holds
+// the settings it was made with); read within its bound and its JSON checked here.
 #pragma once
 
 #include <QString>

@@ -1,11 +1,5 @@
-// The PDF code (qpdf: the page numbers and files of a printed report, the report read back from a
-// PDF) is a module of its own, loaded the first time a PDF is made or read. Linked into the
-// executable, qpdf and what it brings (gnutls sets itself up as it loads) delayed the window's
-// first paint and held memory in every run, most of which never print.
-//
-// The module is found beside the executable (a build tree, Windows), else in the application's
-// own library folder as installed (../lib/<architecture>/<product>/ from bin/ on Debian); never
-// on a search path.
+// The window's way to the PDF code, a module of its own loaded the first time a PDF is made or
+// read: linked in, qpdf and what it brings (gnutls sets itself up as it loads) slowed every start.
 #pragma once
 
 #include <QByteArray>
@@ -37,8 +31,10 @@ struct ModulePdf {
 // The module's entry point: a C function of no argument returning `const ModulePdf*`.
 inline constexpr const char* ENTREE_MODULE_PDF = "zelvo_module_pdf";
 
-// The module, loaded on the first call (from any thread; once per run). The error is the text
-// for the user; what the loader said goes to the error output.
+// Loaded on the first call (from any thread; once per run), from beside the executable (a build
+// tree, Windows), else from the application's own library folder as installed
+// (../lib/<architecture>/<product>/ from bin/ on Debian), never from a search path. The error is
+// the text for the user; what the loader said goes to the error output.
 Resultat<const ModulePdf*> module_pdf();
 
 // numeroter_pages and lire_rapport_pdf (pagination.h, rapport_pdf.h) through the module.

@@ -1,6 +1,5 @@
-// Page numbers at the foot of the printed report ("1 / 3"). The engine prints no page-margin
-// boxes, so they are added to the PDF it has made: each page keeps its content (its text stays
-// text), and the number is vector text placed over it.
+// Page numbers at the foot of the printed report ("1 / 3"), drawn as text over the PDF the engine
+// made (it prints no page-margin boxes); each page keeps its content, its text stays text.
 #pragma once
 
 #include <QByteArray>
@@ -39,7 +38,7 @@ QString numero_de_page(int page, int pages);
 // (`marge_bas`, in points, at least MARGE_BAS_MINIMALE); then only the pages of `gardees` are kept
 // (all when it is empty), numbered as in the whole document. When `gardees` holds none of its
 // pages, the error is RAISON_AUCUNE_PAGE. With `donnees`, the document also carries the report's
-// title and files (joindre_donnees). Part of the PDF module (module_pdf.h).
+// title and files (joindre_donnees).
 Resultat<QByteArray> numeroter_pages(const QByteArray& pdf, double marge_bas,
                                      const QPageRanges& gardees,
                                      const DonneesRapport* donnees = nullptr);

@@ -1,3 +1,4 @@
+// Plain C++17 over nlohmann, without Qt: the fuzz build compiles this file with clang.
 #include "pieces_rapport.h"
 
 #include <array>

@@ -1,8 +1,5 @@
-// The files a report carries (its sessions as CSV, its data as JSON), their bounds, and reading
-// a file the user opens as settings; the texts for the user that go with them. No PDF code: the
-// window's code uses these before any PDF is made or read (rapport_pdf.h holds that code).
-//
-// Plain C++17 over nlohmann, without Qt: the fuzz build compiles this file with clang.
+// The files a report PDF carries (its sessions as CSV, its data as JSON), their bounds and texts,
+// and a settings file read. No PDF code: the window uses it before the PDF module is loaded.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,5 @@
+// Plain C++17 over qpdf and nlohmann, without Qt: the fuzz build compiles this file with clang,
+// which reads qpdf 11's headers with libstdc++ 12 in that mode only.
 #include "rapport_pdf.h"
 
 #include <exception>

@@ -1,11 +1,5 @@
-// The data a report saved as PDF carries inside it, and reading it back. The page hands over the
-// report's sessions (CSV) and its data (JSON); they go into the PDF as associated files of the
-// document, listed among its embedded files, so that a spreadsheet or an expense tool takes them
-// out (`pdfdetach -saveall`), and the next report starts from the settings of the last one.
-//
-// Plain C++ over qpdf and nlohmann, without Qt: the fuzz build compiles this file on its own,
-// with clang in C++17 (the only mode in which clang reads qpdf 11's headers with libstdc++ 12).
-// It is part of the PDF module (module_pdf.h): the window reaches it only through that module.
+// The report's files in a saved PDF, where a spreadsheet or an expense tool finds them, and the
+// report read back from one. Part of the PDF module: the window reaches it through module_pdf.h.
 #pragma once
 
 #include <string>
@@ -18,9 +12,10 @@ class QPDF;
 
 namespace zelvo {
 
-// Adds to `document` the title, producer and creation date of `donnees`, and each of its files
-// as an associated file of the document (/AF, relationship Data) that is also one of its embedded
-// files. The files' names must be known ones. Throws what qpdf throws.
+// Adds the title, producer and creation date of `donnees`, and each of its files as an associated
+// file of the document (/AF, relationship Data) that is also one of its embedded files, so that
+// `pdfdetach -saveall` takes them out. The files' names must be known ones. Throws what qpdf
+// throws.
 void joindre_donnees(QPDF& document, const DonneesRapport& donnees);
 
 // The text of the report (rapport.json) that a PDF made by this application carries: a JSON
