@@ -1,7 +1,5 @@
-// The signals that ask a program to end (SIGTERM, SIGINT, SIGHUP) end the event loop, so that the
-// application leaves as it does when its window is closed, then ends as the signal would have
-// ended it. A signal the process was started with ignored (as nohup does) stays ignored. Only on
-// Unix; elsewhere there are no such signals for a windowed program, and this does nothing.
+// SIGTERM, SIGINT and SIGHUP end the event loop: the application leaves as when its window is
+// closed, then ends as the signal would have ended it. Unix only; elsewhere this does nothing.
 #pragma once
 
 #include <QObject>
@@ -11,7 +9,8 @@ namespace zelvo {
 
 class ArretSurSignal : public QObject {
   public:
-    // After the QApplication: the event loop ends on the first of those signals. One at a time.
+    // After the QApplication: the event loop ends on the first of those signals; one the process
+    // was started with ignored (as nohup does) stays ignored. One object at a time.
     ArretSurSignal();
     ~ArretSurSignal() override;
     ArretSurSignal(const ArretSurSignal&) = delete;

@@ -1,7 +1,5 @@
-// The run's own folder, in the system's temporary folder. It holds Qt's user settings for the run
-// (the file dialog's last folder and history) and the files the page saves on their way to where
-// the user chose. Nothing of it outlives the run: it is removed on every way out the application
-// takes, and the folder of a run that was killed is removed by the next start.
+// The run's own folder in the system's temporary folder (Qt's settings for the run, the files the
+// page saves on their way): removed on every way out, and a killed run's by the next start.
 #pragma once
 
 #include <QLockFile>

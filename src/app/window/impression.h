@@ -1,7 +1,5 @@
-// Printing the page: window.print() opens the system print dialog (with print to file / PDF),
-// and the page is printed with its print styles. The document title at the moment of the
-// request names the job. A PDF file carries the page numbers at the foot of every page. A job
-// that fails says why.
+// Printing the page on window.print(): the system's print dialog, the page's print styles, the page
+// numbers at the foot of a PDF file; a job that fails says why.
 #pragma once
 
 #include <QByteArray>

@@ -37,34 +37,28 @@ void pendant_le_lancement(QtMsgType type, const QMessageLogContext& contexte,
 int main(int, char* argv[]) {
     messages_qt = qInstallMessageHandler(pendant_le_lancement);
 
-    // 1. The shared state, with its empty, unlocked connection slot.
     zelvo::AppState etat;
 
-    // 2. The window shell. It is given no option of ours: Qt and its web engine read nothing
-    //    from the command line either.
+    // The window shell takes no option, and neither Qt nor its web engine reads the command line.
     zelvo::preparer_coquille();
     int nb_arguments = 1;
     char* arguments[] = {argv[0], nullptr};
     QApplication coquille(nb_arguments, arguments);
-    // Asked to end by a signal, the application leaves as a closed window does (step 7).
+    // Asked to end by a signal, the application leaves as a closed window does.
     zelvo::ArretSurSignal arret;
 
-    // 3 to 6. The link-opening component, the command bridge, the compiled-in configuration and
-    //    the window "main".
     zelvo::OptionsApplication options;
     options.fabrique_central = [] { return std::make_shared<zelvo::QtCentral>(); };
     auto application = zelvo::Application::demarrer(etat, std::move(options));
     if (!application) echec_lancement(application.error());
     qInstallMessageHandler(messages_qt);
 
-    // 7. The event loop, until the window is closed or a signal asks the process to end.
     const int statut = arret.signal_recu() != 0 ? EXIT_SUCCESS : QApplication::exec();
 
-    // Closing the window ends the process here. Commands still in flight are dropped without an
-    // answer, and the station held in the slot gets no disconnection: tearing the parts down
-    // would destroy the Bluetooth objects, which disconnect the station as they go. The system
-    // releases the connection and the page's processes with this one. Only what the run kept on
-    // disk is removed first, since nothing else would remove it.
+    // The process ends without tearing the parts down: commands in flight get no answer, and the
+    // station is not disconnected (destroying the Bluetooth objects would do it; the system
+    // releases the link and the page's processes with this process). Only the run's folder is
+    // removed first: nothing else would remove it.
     (*application)->effacer_dossier();
     zelvo::vider_trace();
     std::fflush(stdout);

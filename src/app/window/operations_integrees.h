@@ -1,29 +1,5 @@
-// The window's built-in operations, which the page calls beside the station's commands by names
-// of the form "plugin:…|…", and the permission check in front of them: a name the window's
-// capability (config/application.json) does not grant is refused with "Command {name} not allowed
-// by ACL". Each answers JSON or refuses with a French text. The one description of each:
-//
-// - "plugin:app|name", "plugin:app|version", "plugin:window|title", "plugin:window|inner_size" (in
-//   physical pixels), "plugin:window|scale_factor", "plugin:window|is_maximized",
-//   "plugin:window|is_visible": read-only queries.
-// - "plugin:opener|open_url", {url} → null: the address handed to the system if the rule of
-//   liens.h lets it through.
-// - "plugin:rapport|joindre", {titre, fichiers: [{nom, type, texte}, …]} → null. Right before
-//   window.print(): the next print job, if it is saved as a PDF file, carries the title `titre`
-//   and each file as an embedded, associated file of the document. `nom` is "sessions.csv"
-//   ("text/csv", at most 4 Mio) or "rapport.json" ("application/json", a JSON object of at most
-//   1 Mio), each at most once; `texte` is the file's text, written as UTF-8. The job takes them
-//   whatever its end; a print without this call makes a PDF without files.
-// - "plugin:reglages|ouvrir" → null when the dialog is cancelled, else {nom, origine, texte}: the
-//   file's name, "reglages" (a settings file) or "pdf" (the rapport.json of a report PDF), and its
-//   JSON text (an object, without byte-order mark) for the page to check.
-// - "plugin:rapports|ouvrir" → null when the dialog is cancelled, else a list, in the order
-//   chosen, of {nom, texte} (the JSON text of a report PDF's rapport.json, or of a JSON file) or
-//   {nom, erreur} (why that file could not be read). A file that cannot be read never stops the
-//   others.
-// - "plugin:tempo|ouvrir" → null when the dialog is cancelled, else {nom, octets}: the Tempo
-//   calendar file the user picked and its bytes in base64 (at most 1 Mio), for the page to read.
-// An operation with a dialog is refused while its dialog is open.
+// The window's built-in operations, called by the page beside the station's commands with names
+// of the form "plugin:…|…", and the permission check in front of them.
 #pragma once
 
 #include <QWidget>
@@ -59,7 +35,31 @@ struct ContexteIntegre {
     ChoixCalendrier choisir_calendrier;
 };
 
-// Runs a built-in operation if the window's capability grants it; otherwise the ACL refusal.
+// Runs a built-in operation that the window's capability (config/application.json) grants;
+// any other name is refused with "Command {name} not allowed by ACL". Each answers JSON or refuses
+// with a French text; the one description of each:
+//
+// - "plugin:app|name", "plugin:app|version", "plugin:window|title", "plugin:window|inner_size" (in
+//   physical pixels), "plugin:window|scale_factor", "plugin:window|is_maximized",
+//   "plugin:window|is_visible": read-only queries.
+// - "plugin:opener|open_url", {url} → null: the address handed to the system if the rule of
+//   liens.h lets it through.
+// - "plugin:rapport|joindre", {titre, fichiers: [{nom, type, texte}, …]} → null. Right before
+//   window.print(): the next print job, if it is saved as a PDF file, carries the title `titre`
+//   and each file as an embedded, associated file of the document. `nom` is "sessions.csv"
+//   ("text/csv", at most 4 Mio) or "rapport.json" ("application/json", a JSON object of at most
+//   1 Mio), each at most once; `texte` is the file's text, written as UTF-8. The job takes them
+//   whatever its end; a print without this call makes a PDF without files.
+// - "plugin:reglages|ouvrir" → null when the dialog is cancelled, else {nom, origine, texte}: the
+//   file's name, "reglages" (a settings file) or "pdf" (the rapport.json of a report PDF), and its
+//   JSON text (an object, without byte-order mark) for the page to check.
+// - "plugin:rapports|ouvrir" → null when the dialog is cancelled, else a list, in the order
+//   chosen, of {nom, texte} (the JSON text of a report PDF's rapport.json, or of a JSON file) or
+//   {nom, erreur} (why that file could not be read). A file that cannot be read never stops the
+//   others.
+// - "plugin:tempo|ouvrir" → null when the dialog is cancelled, else {nom, octets}: the Tempo
+//   calendar file the user picked and its bytes in base64 (at most 1 Mio), for the page to read.
+// An operation with a dialog is refused while its dialog is open.
 Reponse executer_operation_integree(std::string_view nom, const std::variant<Json, Octets>& charge,
                                     const ContexteIntegre& ctx);
 

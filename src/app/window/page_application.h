@@ -1,6 +1,5 @@
-// The window's page: it stays on the application's own page, and hands the addresses the page
-// asks to open in a new window (target="_blank" links, window.open) to the link-opening
-// component instead of opening a window.
+// The window's page: it stays on the application's own page, and hands what it asks to open in a
+// new window (target="_blank" links, window.open) to the link-opening component.
 #pragma once
 
 #include <QUrl>

@@ -1,8 +1,5 @@
-// Files the page saves: it hands one to the window as a download (a Blob and a link with the
-// download attribute, for the CSV export and the settings file). The window asks where to save it
-// with a save dialog, lets the engine write it into the run's own folder, then puts it whole at
-// the chosen path; a save that fails says why. Only the application's own page may save a file
-// this way.
+// Files the page saves as downloads (the CSV export, the settings): asked where in a save dialog,
+// written by the engine into the run's folder, then put whole at the chosen path.
 #pragma once
 
 #include <QObject>
@@ -28,7 +25,8 @@ struct FormatEnregistrement {
 };
 FormatEnregistrement format_enregistrement(const QString& nom);
 
-// A download of the page's own origin (its scheme and host), or a Blob the page made there.
+// A download of the page's own origin (its scheme and host), or a Blob the page made there: the
+// only ones saved.
 bool telechargement_admis(const QUrl& adresse, const QUrl& origine);
 
 // Why the engine could not write a download (one of the RAISON_ texts).
