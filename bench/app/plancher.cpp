@@ -1,6 +1,5 @@
-// The floor of the start-up bench: a bare Qt WebEngine view of the same size as the application's
-// window, showing a static page of a heading, a line and a button. Nothing else: no scheme, no
-// channel, no Bluetooth, no settings. Built by the bench only, never shipped.
+// The floor of the start-up bench, never shipped: a bare Qt WebEngine view of the window's size
+// showing a static heading, line and button (no scheme, channel, Bluetooth or settings).
 #include <QApplication>
 #include <QWebEngineView>
 

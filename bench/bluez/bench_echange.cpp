@@ -1,16 +1,5 @@
-// Round trips over D-Bus against the simulated stations (bench/bluez/bornes.json):
-//  - one status read and one history page (stations of 10 sessions: one page), by a bare Qt
-//    Bluetooth client (subscribed once: a write, then the notification) and by the application,
-//    each holding a station of its own at the same time and taking turns call by call, so that
-//    both meet the same load: the application's exchange alone (lock, subscription, stream,
-//    write, notification) and its command (registry, command, exchange, check, decoding, JSON);
-//    medians and the ratios to the bare client;
-//  - the link test exchange, a whole connection and a 255-session history.
-//   bench_echange [N]          (N turns, default 200)
-//   bench_echange --nu ADRESSE (the bare client alone, against stations already started: it
-//                               connects, then for each line "statut" or "page" read on its input
-//                               makes one exchange and writes its time in ms; for
-//                               bench/app/echange)
+// Round trips over D-Bus against the simulated stations (bench/bluez/bornes.json), the application
+// against a bare Qt Bluetooth client: medians, and the ratios to the bare client.
 #include <qcoro/qcorotask.h>
 
 #include <QCoreApplication>
@@ -93,6 +82,15 @@ int client_nu_seul(const char* adresse) {
 
 }  // namespace
 
+// bench_echange [N]: N turns (default 200) of one status read and one history page (stations of
+// 10 sessions: one page), by the bare client (subscribed once: a write, then the notification) and
+// by the application, each holding a station of its own at the same time and taking turns call by
+// call, so that both meet the same load: the application's exchange alone (lock, subscription,
+// stream, write, notification) and its command (registry, command, exchange, check, decoding,
+// JSON); then the link test exchange, a whole connection and a 255-session history.
+// bench_echange --nu ADRESSE: the bare client alone, against stations already started, for
+// bench/app/echange: it connects, then for each line "statut" or "page" read on its input makes
+// one exchange and writes its time in ms.
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--nu") == 0) return client_nu_seul(argv[2]);

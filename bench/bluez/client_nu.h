@@ -1,6 +1,5 @@
-// The floor of the exchange bench: a bare Qt Bluetooth client of one station. It connects,
-// subscribes to the answers once, and then an exchange is a write and the wait for the next
-// notification: no lock, no stream, no coroutine, no trace, no decoding, no JSON.
+// The floor of the exchange bench: a bare Qt Bluetooth client of one station, subscribed once; an
+// exchange is a write and the next notification (no lock, stream, coroutine, trace or decoding).
 #pragma once
 
 #include <QByteArray>

@@ -1,6 +1,5 @@
-// libFuzzer target: any bytes as a file the user opens as settings (a settings file, or a report
-// PDF read with qpdf), through lire_reglages; and what reads as settings, carried by a PDF and read
-// back. Built and run by `tests/fuzz/run rapport_pdf`.
+// libFuzzer target (`tests/fuzz/run rapport_pdf`): any bytes opened as settings through
+// lire_reglages, and what reads as settings carried by a PDF and read back.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,5 @@
-// Writes the first inputs of the report reader's fuzzing into the folder given: small PDFs with
-// and without the report, compressed or not, with the cross-reference as a table or a stream, and
-// a settings file. Built and run by `tests/fuzz/run rapport_pdf`.
+// The first inputs of the report reader's fuzzing, written into the folder given (by
+// `tests/fuzz/run rapport_pdf`): small PDFs of every form the reader meets, and a settings file.
 #include <fstream>
 #include <iostream>
 #include <qpdf/QPDF.hh>

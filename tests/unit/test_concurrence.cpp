@@ -1,6 +1,5 @@
-// Commands that run together share the station through the slot's lock: requests never overlap,
-// waiters are served in arrival order, and scans and connections take no lock while they work.
-// Everything is judged from the order of the fake central's record, never from durations.
+// Commands run together share the station through the slot's lock (no overlap, arrival order, no
+// lock for scans and connections), judged from the fake central's record, never from durations.
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
 

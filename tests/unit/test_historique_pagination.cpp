@@ -1,6 +1,5 @@
-// The history read always ends, whatever the station announces, and no count wraps: the start
-// index is kept whole and only grows while pages announce entries, and the reading stops once it
-// reaches the station's total (at most 255), so no request ever asks past 254.
+// The history read always ends, whatever the station announces, no count wraps, and no request
+// asks past 254.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,6 +1,5 @@
-// Numbers as the page and the trace receive them while a French locale is active in the process,
-// as on the users' desktops (Qt sets the C locale from the environment at start): no comma, no
-// digit lost to a reader that stops at the dot, no exponent.
+// Numbers as the page and the trace receive them under a French C locale, as Qt sets it on the
+// users' desktops: no comma, no digit lost to a reader that stops at the dot, no exponent.
 #include <gtest/gtest.h>
 
 #include <clocale>

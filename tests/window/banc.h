@@ -1,6 +1,5 @@
-// The application under test: the real window, page and bridge, with the scripted central, a
-// stand-in for the system's link handler, and print and save dialogs the tests choose. One for the
-// whole test program, made on first use.
+// The application under test, one for the whole program: the real window, page and bridge, with a
+// scripted central, a stand-in for the system's link handler, and dialogs the tests answer.
 #pragma once
 
 #include <QPrinter>

@@ -1,6 +1,5 @@
-// Small file systems for the tests of saving and printing: a full one and a read-only one, each a
-// tmpfs mounted on a folder of its own for the test's duration. Mounting needs the right to mount
-// (the tests run as root); without it the test says so and is skipped.
+// A full and a read-only file system (a tmpfs on a folder of its own) for the tests of saving and
+// printing; without the right to mount (the tests run as root), the test says so and is skipped.
 #pragma once
 
 #include <QString>

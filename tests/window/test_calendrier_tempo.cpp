@@ -1,6 +1,5 @@
-// "Ouvrir un calendrier Tempo…": the file the user picks in the open dialog reaches the page as its
-// bytes (base64) and its name, whatever the bytes; past 1 Mio, or what is not a file, is refused
-// with a French text; a cancelled dialog gives null; one dialog at a time.
+// "Ouvrir un calendrier Tempo…": the file picked reaches the page as its name and bytes, whatever
+// they are; too large or not a file is refused, a cancelled dialog gives null; one at a time.
 #include <gtest/gtest.h>
 
 #include <QFile>

@@ -1,7 +1,5 @@
-// A file the page saves (a Blob behind a link with the download attribute, as the CSV export
-// does) goes through the save dialog to the chosen path, byte for byte; a cancelled dialog
-// writes nothing, a save that fails says why in the page and leaves nothing, and a download from
-// anywhere else never reaches the dialog.
+// A file the page saves goes through the save dialog to the chosen path byte for byte, or nowhere
+// (cancelled, failed and said so, or not the page's own download).
 #include <gtest/gtest.h>
 
 #include <QDir>

@@ -1,7 +1,5 @@
-// A report saved as PDF carries its sessions (CSV) and its data (JSON) as files of the document,
-// as tools that are not ours see them (poppler, the qpdf command), with its title, producer and
-// creation date; the page's text and page numbers stay. Such a PDF, or a settings file, opens
-// again as settings; anything else is refused with a French text.
+// A report saved as PDF carries its files, title, producer and date as other tools see them
+// (poppler, qpdf), and opens again as settings like a settings file; anything else is refused.
 #include <gtest/gtest.h>
 
 #include <QBuffer>

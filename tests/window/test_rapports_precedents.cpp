@@ -1,6 +1,5 @@
-// Earlier reports added to the station's sessions: the files the user picks, several at once, each
-// given to the page with its report's text or the French reason it was not read; a file that
-// cannot be read never stops the others.
+// Earlier reports picked several at once: each reaches the page as its report's text or the French
+// reason it was not read, and a file that cannot be read never stops the others.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
