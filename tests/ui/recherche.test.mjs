@@ -277,7 +277,8 @@ describe('station picker', () => {
     // None of the reads has answered yet: the dashboard waits, the list saying the history is being read.
     assert.equal(await texte(page, '.connection-status'), 'Garage ')
     assert.equal(await nombre(page, '.connection-status.is-connected .pulse'), 1)
-    assert.equal(await texte(page, '.version-tag'), 'FW:  | HW: ')
+    assert.equal(await texte(page, '.version-tag'), 'Lecture des versions…')
+    assert.equal(await texte(page, '.status-card strong'), "Lecture de l'état…")
     assert.equal(await texte(page, '.history-loading'), "Lecture de l'historique…")
     assert.equal(await nombre(page, '.history-loading .loader'), 1)
     assert.equal(await nombre(page, '.history-empty'), 0)

@@ -136,7 +136,7 @@ describe('dashboard', () => {
     await page.close()
   })
 
-  it('writes a failed status read to the console only, and keeps the last status on refresh', async () => {
+  it('writes a failed status read at the connection to the console only; a failed refresh says the station is lost', async () => {
     const page = await navigateur.ouvrir()
     await connecter(page, [GARAGE], {
       cmd_version: { valeur: VERSIONS },
@@ -157,12 +157,55 @@ describe('dashboard', () => {
     await page.locator('.status-indicator.state-4').waitFor()
     assert.match(await texte(page, '.status-card'), /Défaut détecté/)
 
-    await reponsesAuto(page, { cmd_statut: { erreur: 'Aucune borne connectée' } })
+    // A refresh without an answer: the station named, what happened, what to do; no state, no pulse.
+    await reponsesAuto(page, { cmd_statut: { erreur: 'Erreur subscribe : la borne n\'est plus connectée' } })
     await page.click('.btn-refresh')
-    await page.attendreConsole('Aucune borne connectée')
-    await calme(page)
-    assert.equal(await nombre(page, '.status-indicator.state-4'), 1)
+    await page.locator('.toast.error').waitFor()
+    assert.equal(await texte(page, '.toast.error'),
+      "⚠️ Pas de réponse valable de la borne Garage (Erreur subscribe : la borne n'est plus connectée). " +
+      "Vérifiez qu'elle est sous tension et à portée, puis quittez la session et connectez-la à nouveau.")
+    assert.equal(await texte(page, '.status-card strong'), 'Borne injoignable')
+    assert.equal(await nombre(page, '.status-indicator[class*="state-"]'), 0)
+    assert.equal(await nombre(page, '.connection-status .pulse'), 0)
+    assert.equal(await texte(page, '.connection-status'), 'Garage ')
+
+    // The next valid answer takes it back.
+    await reponsesAuto(page, { cmd_statut: { valeur: STATUT_EN_CHARGE } })
+    await page.click('.btn-refresh')
+    await page.locator('.status-indicator.state-1').waitFor()
+    assert.equal(await texte(page, '.status-card strong'), 'Fonctionnement optimal')
     assert.equal(await nombre(page, '.toast'), 0)
+    assert.equal(await nombre(page, '.connection-status .pulse'), 1)
+    await page.close()
+  })
+
+  it('shows the status and versions as being read until they come, not those of the station before', async () => {
+    const page = await navigateur.ouvrir()
+    const autre = { id: '11:22:33:44:55:66', nom: 'DALVEK-2', rssi: -80 }
+    await connecter(page, [GARAGE, autre], {})
+    const statut = await attendreAppel(page, 'cmd_statut')
+    await calme(page)
+    assert.equal(await texte(page, '.status-card strong'), "Lecture de l'état…")
+    assert.equal(await texte(page, '.version-tag'), 'Lecture des versions…')
+    assert.equal(await nombre(page, '.status-indicator[class*="state-"]'), 0)
+    await reussir(page, statut, STATUT_EN_CHARGE)
+    await page.locator('.status-indicator.state-1').waitFor()
+    assert.equal(await texte(page, '.status-card strong'), 'Fonctionnement optimal')
+    assert.equal(await texte(page, '.version-tag'), 'Lecture des versions…')
+    await reussir(page, await attendreAppel(page, 'cmd_version'), VERSIONS)
+    await page.waitForFunction(() => document.querySelector('.version-tag').textContent.includes('1.2.3'))
+    await reussir(page, await attendreAppel(page, 'cmd_historique'), historique([]))
+
+    // Another station: nothing of the first is shown while its own reads run.
+    await reponsesAuto(page, { cmd_deconnecter: { valeur: null } })
+    await page.click('.btn-logout')
+    await page.locator('.view-scan').waitFor()
+    await page.click('.borne-card:has-text("DALVEK-2")')
+    await attendreAppel(page, 'cmd_statut', 2)
+    await calme(page)
+    assert.equal(await texte(page, '.status-card strong'), "Lecture de l'état…")
+    assert.equal(await texte(page, '.version-tag'), 'Lecture des versions…')
+    assert.equal(await nombre(page, '.status-indicator[class*="state-"]'), 0)
     await page.close()
   })
 
@@ -191,13 +234,6 @@ describe('dashboard', () => {
     })
     await page.locator('.toast.error').waitFor()
 
-    // A failed disconnection changes nothing.
-    await reponsesAuto(page, { cmd_deconnecter: { erreur: 'Erreur déconnexion : occupé' } })
-    await page.click('.btn-logout')
-    await page.attendreConsole('Erreur déconnexion : occupé')
-    await calme(page)
-    assert.equal(await nombre(page, '.view-dashboard'), 1)
-
     await page.click('.filter-pills button:text-is("janvier 2025")')
     await reponsesAuto(page, { cmd_deconnecter: { valeur: null } })
     await page.click('.btn-logout')
@@ -215,6 +251,27 @@ describe('dashboard', () => {
     assert.deepEqual(await textes(page, '.filter-pills button.active'), ['janvier 2025'])
     const connexions = (await appels(page)).filter((a) => a.name === 'cmd_connecter').map((a) => a.args)
     assert.deepEqual(connexions, [{ borneId: GARAGE.id }, { borneId: GARAGE.id }])
+    await page.close()
+  })
+
+  it('leaves a station whose disconnection fails all the same, says so, and connects it again', async () => {
+    const page = await navigateur.ouvrir()
+    await connecter(page, [GARAGE], {
+      cmd_version: { valeur: VERSIONS },
+      cmd_statut: { valeur: STATUT_EN_CHARGE },
+      cmd_historique: { valeur: TROIS_MOIS },
+    })
+    await page.locator('.history-item').first().waitFor()
+    await reponsesAuto(page, { cmd_deconnecter: { erreur: "Erreur déconnexion : la borne n'est plus connectée" } })
+    await page.click('.btn-logout')
+    await page.locator('.view-scan').waitFor()
+    assert.equal(await texte(page, '.connection-status'), 'Non connecté ')
+    assert.equal(await texte(page, '.toast.error'),
+      "⚠️ La borne Garage n'a pas répondu à la déconnexion (Erreur déconnexion : la borne n'est plus connectée) : " +
+      'la session est fermée. Elle pourra être connectée à nouveau une fois sous tension et à portée.')
+    await page.click('.borne-card:has-text("Garage")')
+    await page.locator('.view-dashboard').waitFor()
+    await page.locator('.status-indicator.state-1').waitFor()
     await page.close()
   })
 

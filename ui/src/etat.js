@@ -16,6 +16,12 @@ export const etat = shallowReactive({
   versionActuelle: null,
   historiqueActuel: null,
   messageErreur: '',
+  // The connection's first status and versions are being read (the previous station's values, if any,
+  // are not shown meanwhile).
+  lectureStatutEnCours: false,
+  lectureVersionEnCours: false,
+  // A refresh of the connected station got no valid answer; the next one that does clears it.
+  bornePerdue: false,
   // The last search ended without finding a station (a failed search shows the toast instead).
   rechercheVide: false,
   lectureHistoriqueEnCours: false,

@@ -12,6 +12,16 @@ export const TEXTES = Object.freeze({
   etatSysteme: 'État du système',
   fonctionnementOptimal: 'Fonctionnement optimal',
   defautDetecte: 'Défaut détecté',
+  // Before the connection's first status and versions have come back.
+  lectureEtat: "Lecture de l'état…",
+  lectureVersions: 'Lecture des versions…',
+  // A refresh that got no valid answer: the station is not known to be working.
+  borneInjoignable: 'Borne injoignable',
+  bornePerdue: (nom, erreur) =>
+    `Pas de réponse valable de la borne ${nom} (${erreur}). Vérifiez qu'elle est sous tension et à portée, puis quittez la session et connectez-la à nouveau.`,
+  // "Quitter la session" whose disconnection failed: the picker is shown all the same.
+  quitteeSansBorne: (nom, erreur) =>
+    `La borne ${nom} n'a pas répondu à la déconnexion (${erreur}) : la session est fermée. Elle pourra être connectée à nouveau une fois sous tension et à portée.`,
   prefixeFw: 'FW: ',
   prefixeHw: ' | HW: ',
   logoAlt: 'Logo',

@@ -36,12 +36,19 @@ export async function connecter(borne) {
     etat.borneConnectee = borne
     etat.estConnecte = true
     etat.lectureHistoriqueEnCours = true
+    etat.lectureStatutEnCours = true
+    etat.lectureVersionEnCours = true
+    etat.bornePerdue = false
     await Promise.allSettled([
-      invoke('cmd_version').then((v) => (etat.versionActuelle = v), signaler),
-      invoke('cmd_statut').then(
-        (s) => (etat.statutActuel = s),
-        (erreur) => console.error('cmd_statut :', erreur),
-      ),
+      invoke('cmd_version')
+        .then((v) => (etat.versionActuelle = v), signaler)
+        .finally(() => (etat.lectureVersionEnCours = false)),
+      invoke('cmd_statut')
+        .then(
+          (s) => (etat.statutActuel = s),
+          (erreur) => console.error('cmd_statut :', erreur),
+        )
+        .finally(() => (etat.lectureStatutEnCours = false)),
       invoke('cmd_historique')
         .then((h) => (etat.historiqueActuel = h), signaler)
         .finally(() => (etat.lectureHistoriqueEnCours = false)),

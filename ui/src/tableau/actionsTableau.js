@@ -2,7 +2,7 @@
 // report and export its CSV.
 
 import { nextTick } from 'vue'
-import { invoke } from '../pont/bridge.js'
+import { invoke, texteErreur } from '../pont/bridge.js'
 import { etat } from '../etat.js'
 import {
   chiffre,
@@ -26,24 +26,40 @@ import { clesUtilisees } from '../tarifs/repartition.js'
 import { reglagesDuPanneau } from '../formats/saisiesTarifs.js'
 import { TEXTES } from '../textes.js'
 
+const nomBorne = () => etat.borneConnectee?.nom || TEXTES.borneSansNom
+
+// A refresh without a valid answer says so, naming the station: the header no longer shows it as
+// working. The next valid answer takes that back, and the message with it.
 export async function actualiserStatut() {
+  const borne = etat.borneConnectee
   try {
-    etat.statutActuel = await invoke('cmd_statut')
+    const statut = await invoke('cmd_statut')
+    if (etat.borneConnectee !== borne) return
+    etat.statutActuel = statut
+    if (etat.bornePerdue) {
+      etat.bornePerdue = false
+      etat.messageErreur = ''
+    }
   } catch (erreur) {
     console.error('cmd_statut :', erreur)
+    if (etat.borneConnectee !== borne || !etat.estConnecte) return
+    etat.bornePerdue = true
+    etat.messageErreur = TEXTES.bornePerdue(nomBorne(), texteErreur(erreur))
   }
 }
 
+// Leaving a station that cannot be reached still leaves it: the user is told, and can connect it again.
 export async function quitterSession() {
   try {
     await invoke('cmd_deconnecter')
   } catch (erreur) {
     console.error('cmd_deconnecter :', erreur)
-    return
+    etat.messageErreur = TEXTES.quitteeSansBorne(nomBorne(), texteErreur(erreur))
   }
   etat.estConnecte = false
   etat.borneConnectee = null
   etat.historiqueActuel = null
+  etat.bornePerdue = false
 }
 
 /** Turns a session of another vehicle out of the report, or back in. */
