@@ -60,7 +60,7 @@ bool chronometrer(std::vector<double>& durees, const std::function<bool()>& f) {
     return true;
 }
 
-// The bare client alone, driven line by line (bench/app/echange).
+// The bare client alone, driven line by line (bench/app/echange, bench/realstack).
 int client_nu_seul(const char* adresse) {
     banc::ClientNu client;
     QString erreur;
@@ -73,7 +73,11 @@ int client_nu_seul(const char* adresse) {
     const QByteArray statut = en_qt(TRAME_STATUT), page = en_qt(TRAME_PAGE);
     for (std::string ligne; std::getline(std::cin, ligne);) {
         const auto t0 = Horloge::now();
-        const bool ok = !client.echanger(ligne == "page" ? page : statut).isEmpty();
+        // "abonne …": notifications enabled again before the write, as the protocol does.
+        const bool abonner = ligne.starts_with("abonne ");
+        if (abonner) ligne.erase(0, std::strlen("abonne "));
+        const bool ok = (!abonner || client.abonner()) &&
+                        !client.echanger(ligne == "page" ? page : statut).isEmpty();
         std::printf("%.3f\n", ok ? ms(Horloge::now() - t0) : -1.0);
         std::fflush(stdout);
     }
@@ -89,8 +93,9 @@ int client_nu_seul(const char* adresse) {
 // stream, write, notification) and its command (registry, command, exchange, check, decoding,
 // JSON); then the link test exchange, a whole connection and a 255-session history.
 // bench_echange --nu ADRESSE: the bare client alone, against stations already started, for
-// bench/app/echange: it connects, then for each line "statut" or "page" read on its input makes
-// one exchange and writes its time in ms.
+// bench/app/echange and bench/realstack: it connects, then for each line "statut" or "page" read
+// on its input makes one exchange and writes its time in ms; "abonne statut" enables
+// notifications again before the write.
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--nu") == 0) return client_nu_seul(argv[2]);

@@ -106,6 +106,18 @@ QByteArray ClientNu::echanger(const QByteArray& trame) {
     return valeur.value_or(QByteArray());
 }
 
+bool ClientNu::abonner() {
+    QEventLoop boucle;
+    bool abonne = false;
+    QObject::connect(service_.get(), &QLowEnergyService::descriptorWritten, &boucle, [&] {
+        abonne = true;
+        boucle.quit();
+    });
+    service_->writeDescriptor(reponse_.clientCharacteristicConfiguration(),
+                              QLowEnergyCharacteristic::CCCDEnableNotification);
+    return attendre(boucle, 2000, [&] { return abonne; });
+}
+
 void ClientNu::deconnecter() {
     if (!controleur_) return;
     service_.reset();

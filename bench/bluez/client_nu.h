@@ -23,6 +23,10 @@ class ClientNu {
     // 2 s). Its value, or nothing when none came.
     QByteArray echanger(const QByteArray& trame);
 
+    // Enables the answer's notifications again (the CCCD written), as the protocol does before
+    // every write; false when it was not confirmed within 2 s.
+    bool abonner();
+
     void deconnecter();
 
   private:
