@@ -303,6 +303,20 @@ TEST(RapportPdf, CeQuiNePeutEtreJointEstRefuse) {
         {"{titre: 'T', fichiers: [{nom: 'sessions.csv', type: 'text/csv', texte: 'a'},"
          " {nom: 'sessions.csv', type: 'text/csv', texte: 'b'}]}",
          refus + "« sessions.csv » donné deux fois"},
+        // A statement's files, under the same rules.
+        {"{titre: 'T', fichiers: [{nom: 'releve.json', type: 'text/csv', texte: '{}'}]}",
+         refus + "type de « releve.json » attendu : application/json"},
+        {"{titre: 'T', fichiers: [{nom: 'releve.json', type: 'application/json', texte: "
+         "'[]'}]}",
+         refus + "« releve.json » n'est pas un objet JSON valide"},
+        {"{titre: 'T', fichiers: [{nom: 'releve.json', type: 'application/json', texte: "
+         "'{}'.padEnd(4194305)}]}",
+         refus + "« releve.json » trop volumineux"},
+        {"{titre: 'T', fichiers: [{nom: 'releve.csv', type: 'text/csv', texte: "
+         "'x'.repeat(4194305)}]}",
+         refus + "« releve.csv » trop volumineux"},
+        {"{titre: 'T', fichiers: [{nom: 'relevé.csv', type: 'text/csv', texte: ''}]}",
+         refus + "fichier inconnu « relevé.csv »"},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.args);
@@ -317,6 +331,49 @@ TEST(RapportPdf, CeQuiNePeutEtreJointEstRefuse) {
                                "'sessions.csv', type: 'text/csv', texte: 'x'.repeat(4194304)}]}")),
               (Reponse{true, "null"}));
     EXPECT_FALSE(imprimer(banc, QString()));
+    EXPECT_EQ(banc.appeler(
+                  QStringLiteral("plugin:rapport|joindre"),
+                  QStringLiteral("{titre: 'T', fichiers: [{nom: 'releve.json', type: "
+                                 "'application/json', texte: '{}'.padEnd(4194304)}, {nom: "
+                                 "'releve.csv', type: 'text/csv', texte: 'x'.repeat(4194304)}]}")),
+              (Reponse{true, "null"}));
+    EXPECT_FALSE(imprimer(banc, QString()));
+}
+
+// A printed statement of received reports carries its rows and its data as a report does.
+TEST(RapportPdf, LeReleveImprimePorteSesDonnees) {
+    Banc& banc = Banc::instance();
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString pdf = dossier.filePath(QStringLiteral("releve.pdf"));
+    const QString csv = QStringLiteral("\uFEFFConducteur;Mois;Sessions\r\nLéa;01/2026;3\r\n");
+    const QString json = QStringLiteral(R"({"format":"releve","conducteurs":[{"nom":"Léa"}]})");
+    ASSERT_EQ(banc.appeler(QStringLiteral("plugin:rapport|joindre"),
+                           QStringLiteral("{titre: 'Relevé - janvier 2026', fichiers: [{nom: "
+                                          "'releve.csv', type: 'text/csv', texte: %1}, {nom: "
+                                          "'releve.json', type: 'application/json', texte: %2}]}")
+                               .arg(js_texte(csv), js_texte(json))),
+              (Reponse{true, "null"}));
+    ASSERT_TRUE(imprimer(banc, pdf));
+    EXPECT_EQ(executer(QStringLiteral("pdfdetach"), {QStringLiteral("-list"), pdf}).sortie,
+              QStringLiteral("2 embedded files\n1: releve.csv\n2: releve.json\n"));
+    const QString extraits = dossier.filePath(QStringLiteral("extraits"));
+    ASSERT_TRUE(QDir().mkpath(extraits));
+    ASSERT_EQ(executer(QStringLiteral("pdfdetach"),
+                       {QStringLiteral("-saveall"), QStringLiteral("-o"), extraits, pdf})
+                  .code,
+              0);
+    EXPECT_EQ(lire(extraits + QStringLiteral("/releve.csv")), csv.toUtf8());
+    EXPECT_EQ(lire(extraits + QStringLiteral("/releve.json")), json.toUtf8());
+    Json document = json_de_qpdf(pdf);
+    Json& objets = document["qpdf"][1];
+    for (const auto& [nom, type] :
+         {std::pair{"releve.csv", "/text/csv"}, std::pair{"releve.json", "/application/json"}}) {
+        const Json& flux = document["attachments"][nom]["preferredcontents"];
+        ASSERT_TRUE(flux.is_string()) << document["attachments"].dump();
+        EXPECT_EQ(objets["obj:" + flux.get<std::string>()]["stream"]["dict"]["/Subtype"], type);
+    }
+    EXPECT_EQ(infos(pdf)[QStringLiteral("Title")], QStringLiteral("Relevé - janvier 2026"));
 }
 
 // A PDF of one page, as the engine makes one, then numbered and given `donnees` as the print does.

@@ -46,7 +46,8 @@ std::string texte_illisible(std::string_view raison) {
 }
 
 const PieceConnue* piece_connue(std::string_view nom) {
-    for (const PieceConnue* piece : {&PIECE_SESSIONS, &PIECE_RAPPORT}) {
+    for (const PieceConnue* piece :
+         {&PIECE_SESSIONS, &PIECE_RAPPORT, &PIECE_RELEVE_CSV, &PIECE_RELEVE_JSON}) {
         if (piece->nom == nom) return piece;
     }
     return nullptr;

@@ -18,6 +18,9 @@ inline constexpr std::size_t TAILLE_MAX_REGLAGES = 1 * MIO;
 inline constexpr std::size_t TAILLE_MAX_SESSIONS = 4 * MIO;
 // A report PDF with both files, many times over.
 inline constexpr std::size_t TAILLE_MAX_PDF = 20 * MIO;
+// A statement of received reports (its rows, and its data as JSON): a year of many drivers'
+// reports, many times over.
+inline constexpr std::size_t TAILLE_MAX_RELEVE = 4 * MIO;
 
 // The files a report PDF may carry.
 struct PieceConnue {
@@ -31,9 +34,19 @@ inline constexpr PieceConnue PIECE_SESSIONS = {
 inline constexpr PieceConnue PIECE_RAPPORT = {"rapport.json", "application/json",
                                               "Données et réglages du rapport (JSON)",
                                               TAILLE_MAX_REGLAGES};
+// The files a printed statement of received reports carries.
+inline constexpr PieceConnue PIECE_RELEVE_CSV = {
+    "releve.csv", "text/csv", "Relevé des rapports reçus (CSV)", TAILLE_MAX_RELEVE};
+inline constexpr PieceConnue PIECE_RELEVE_JSON = {"releve.json", "application/json",
+                                                  "Données du relevé (JSON)", TAILLE_MAX_RELEVE};
 
 // The known file of that name, or nothing.
 const PieceConnue* piece_connue(std::string_view nom);
+
+// Its text is a JSON object (rapport.json, releve.json).
+inline bool piece_json(const PieceConnue& piece) {
+    return piece.type == "application/json";
+}
 
 struct PieceJointe {
     std::string nom;      // a known file's name

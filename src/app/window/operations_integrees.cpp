@@ -101,7 +101,7 @@ Resultat<DonneesRapport> lire_donnees_rapport(const std::variant<Json, Octets>& 
         if (!contenu) return refus("texte de " + guillemets(*nom) + " manquant");
         if (contenu->size() > connue->taille_max)
             return refus(guillemets(*nom) + " trop volumineux");
-        if (connue == &PIECE_RAPPORT && !est_objet_json(*contenu))
+        if (piece_json(*connue) && !est_objet_json(*contenu))
             return refus(guillemets(*nom) + " n'est pas un objet JSON valide");
         if (std::any_of(donnees.pieces.begin(), donnees.pieces.end(),
                         [&](const PieceJointe& p) { return p.nom == *nom; }))

@@ -46,10 +46,12 @@ struct ContexteIntegre {
 //   liens.h lets it through.
 // - "plugin:rapport|joindre", {titre, fichiers: [{nom, type, texte}, …]} → null. Right before
 //   window.print(): the next print job, if it is saved as a PDF file, carries the title `titre`
-//   and each file as an embedded, associated file of the document. `nom` is "sessions.csv"
-//   ("text/csv", at most 4 Mio) or "rapport.json" ("application/json", a JSON object of at most
-//   1 Mio), each at most once; `texte` is the file's text, written as UTF-8. The job takes them
-//   whatever its end; a print without this call makes a PDF without files.
+//   and each file as an embedded, associated file of the document. `nom` is, for a report,
+//   "sessions.csv" ("text/csv", at most 4 Mio) or "rapport.json" ("application/json", a JSON
+//   object of at most 1 Mio), for a statement of received reports "releve.csv" ("text/csv", at
+//   most 4 Mio) or "releve.json" ("application/json", a JSON object of at most 4 Mio), each at
+//   most once; `texte` is the file's text, written as UTF-8. The job takes them whatever its end;
+//   a print without this call makes a PDF without files.
 // - "plugin:reglages|ouvrir" → null when the dialog is cancelled, else {nom, origine, texte}: the
 //   file's name, "reglages" (a settings file) or "pdf" (the rapport.json of a report PDF), and its
 //   JSON text (an object, without byte-order mark) for the page to check.
