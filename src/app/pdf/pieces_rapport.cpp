@@ -12,12 +12,6 @@ namespace {
 constexpr std::string_view BOM = "\xEF\xBB\xBF";
 constexpr std::string_view ENTETE_PDF = "%PDF-";
 
-std::string mio(std::size_t taille) {
-    std::array<char, 24> tampon{};
-    const auto fin = std::to_chars(tampon.data(), tampon.data() + tampon.size(), taille / MIO).ptr;
-    return std::string(tampon.data(), fin) + " Mio";
-}
-
 bool commence_par(std::string_view texte, std::string_view debut) {
     return texte.substr(0, debut.size()) == debut;
 }
@@ -41,6 +35,16 @@ Resultat<std::string> objet_json(std::string_view texte, const std::string& erre
     return std::string(sans_bom(texte));
 }
 
+std::string texte_entier(std::size_t n) {
+    std::array<char, 24> tampon{};
+    const auto fin = std::to_chars(tampon.data(), tampon.data() + tampon.size(), n).ptr;
+    return std::string(tampon.data(), fin);
+}
+
+std::string texte_mio(std::size_t taille) {
+    return texte_entier(taille / MIO) + " Mio";
+}
+
 std::string texte_illisible(std::string_view raison) {
     return std::string(TEXTE_ILLISIBLE).append(raison);
 }
@@ -54,11 +58,16 @@ const PieceConnue* piece_connue(std::string_view nom) {
 }
 
 std::string texte_trop_volumineux(std::size_t limite) {
-    return "Fichier trop volumineux (plus de " + mio(limite) + ")";
+    return "Fichier trop volumineux (plus de " + texte_mio(limite) + ")";
 }
 
 std::string texte_rapport_trop_volumineux() {
-    return texte_illisible("le rapport joint à ce PDF dépasse " + mio(TAILLE_MAX_REGLAGES));
+    return texte_illisible("le rapport joint à ce PDF dépasse " + texte_mio(TAILLE_MAX_REGLAGES));
+}
+
+std::string texte_sessions_trop_volumineuses() {
+    return texte_illisible("les sessions jointes à ce PDF dépassent " +
+                           texte_mio(TAILLE_MAX_SESSIONS));
 }
 
 Resultat<ReglagesLus> lire_reglages(std::string_view octets, LecteurRapportPdf lire_pdf) {

@@ -72,12 +72,18 @@ inline constexpr std::string_view TEXTE_RAPPORT_NON_JSON =
 inline constexpr std::string_view TEXTE_NI_REGLAGES_NI_PDF =
     "ce n'est ni un fichier de réglages (JSON) ni un rapport PDF";
 
+// "12", written whatever the locale.
+std::string texte_entier(std::size_t n);
+// "20 Mio" for 20 × MIO.
+std::string texte_mio(std::size_t taille);
 // "Fichier illisible : " followed by `raison`.
 std::string texte_illisible(std::string_view raison);
 // "Fichier trop volumineux (plus de 20 Mio)".
 std::string texte_trop_volumineux(std::size_t limite);
 // "Fichier illisible : le rapport joint à ce PDF dépasse 1 Mio".
 std::string texte_rapport_trop_volumineux();
+// "Fichier illisible : les sessions jointes à ce PDF dépassent 4 Mio".
+std::string texte_sessions_trop_volumineuses();
 
 // What a file the user opens as settings gives.
 struct ReglagesLus {

@@ -3,7 +3,6 @@
 #include "rapport_pdf.h"
 
 #include <exception>
-#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFEFStreamObjectHelper.hh>
 #include <qpdf/QPDFEmbeddedFileDocumentHelper.hh>
@@ -13,35 +12,10 @@
 #include <qpdf/QUtil.hh>
 #include <stdexcept>
 
+#include "sortie_bornee.h"
+
 namespace zelvo {
 
-namespace {
-
-// Collects a stream's decoded bytes up to a limit, and stops the decoding past it: a small
-// compressed stream may inflate to far more than the file's size.
-class SortieBornee : public Pipeline {
-  public:
-    explicit SortieBornee(std::size_t limite) : Pipeline("rapport", nullptr), limite_(limite) {}
-
-    void write(unsigned char const* octets, size_t taille) override {
-        if (deborde_ || taille > limite_ - texte_.size()) {
-            deborde_ = true;
-            throw std::length_error("rapport trop volumineux");
-        }
-        texte_.append(reinterpret_cast<const char*>(octets), taille);
-    }
-    void finish() override {}
-
-    bool deborde() const { return deborde_; }
-    const std::string& texte() const { return texte_; }
-
-  private:
-    std::size_t limite_;
-    std::string texte_;
-    bool deborde_ = false;
-};
-
-// An untrusted file: nothing of what qpdf finds wrong reaches the terminal.
 void ouvrir_en_silence(QPDF& document, std::string_view pdf) {
     auto journal = QPDFLogger::create();
     journal->setInfo(journal->discard());
@@ -54,7 +28,32 @@ void ouvrir_en_silence(QPDF& document, std::string_view pdf) {
     document.processMemoryFile("rapport", pdf.data(), pdf.size());
 }
 
-}  // namespace
+Resultat<std::optional<std::string>> lire_piece(QPDF& document, const PieceConnue& piece) {
+    // Only a report's files are read back.
+    const auto trop = [&piece] {
+        return echec(&piece == &PIECE_SESSIONS ? texte_sessions_trop_volumineuses()
+                                               : texte_rapport_trop_volumineux());
+    };
+    SortieBornee sortie(piece.taille_max);
+    try {
+        QPDFEmbeddedFileDocumentHelper incorporees(document);
+        const auto fichier = incorporees.getEmbeddedFile(std::string(piece.nom));
+        if (!fichier) return std::optional<std::string>();
+        QPDFObjectHandle flux = fichier->getEmbeddedFileStream();
+        if (!flux.isStream()) return std::optional<std::string>();
+        bool decode = false;
+        const bool lu = flux.pipeStreamData(&sortie, &decode, 0, qpdf_dl_generalized, true);
+        if (sortie.deborde()) return trop();
+        if (!lu || !decode) return echec(texte_illisible(TEXTE_PDF_ENDOMMAGE));
+    } catch (const std::exception&) {
+        if (sortie.deborde()) return trop();
+        return echec(texte_illisible(TEXTE_PDF_ENDOMMAGE));
+    }
+    if (!piece_json(piece)) return std::optional<std::string>(sortie.texte());
+    auto objet = objet_json(sortie.texte(), texte_illisible(TEXTE_RAPPORT_NON_JSON));
+    if (!objet) return echec(objet.error());
+    return std::optional<std::string>(std::move(*objet));
+}
 
 void joindre_donnees(QPDF& document, const DonneesRapport& donnees) {
     const std::string date = QUtil::qpdf_time_to_pdf_time(QUtil::get_current_qpdf_time());
@@ -89,24 +88,17 @@ void joindre_donnees(QPDF& document, const DonneesRapport& donnees) {
 
 Resultat<std::string> lire_rapport_pdf(std::string_view pdf) {
     if (pdf.size() > TAILLE_MAX_PDF) return echec(texte_trop_volumineux(TAILLE_MAX_PDF));
-    SortieBornee sortie(TAILLE_MAX_REGLAGES);
     try {
         QPDF document;
         ouvrir_en_silence(document, pdf);
-        QPDFEmbeddedFileDocumentHelper incorporees(document);
-        const auto fichier = incorporees.getEmbeddedFile(std::string(PIECE_RAPPORT.nom));
-        if (!fichier) return echec(std::string(TEXTE_SANS_RAPPORT));
-        QPDFObjectHandle flux = fichier->getEmbeddedFileStream();
-        if (!flux.isStream()) return echec(std::string(TEXTE_SANS_RAPPORT));
-        bool decode = false;
-        const bool lu = flux.pipeStreamData(&sortie, &decode, 0, qpdf_dl_generalized, true);
-        if (sortie.deborde()) return echec(texte_rapport_trop_volumineux());
-        if (!lu || !decode) return echec(texte_illisible(TEXTE_PDF_ENDOMMAGE));
+        auto rapport = lire_piece(document, PIECE_RAPPORT);
+        if (!rapport) return echec(rapport.error());
+        std::optional<std::string>& texte = *rapport;
+        if (!texte.has_value()) return echec(std::string(TEXTE_SANS_RAPPORT));
+        return std::move(texte.value());
     } catch (const std::exception&) {
-        if (sortie.deborde()) return echec(texte_rapport_trop_volumineux());
         return echec(texte_illisible(TEXTE_PDF_ENDOMMAGE));
     }
-    return objet_json(sortie.texte(), texte_illisible(TEXTE_RAPPORT_NON_JSON));
 }
 
 }  // namespace zelvo

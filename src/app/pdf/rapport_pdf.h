@@ -2,6 +2,7 @@
 // report read back from one. Part of the PDF module: the window reaches it through module_pdf.h.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,15 @@ namespace zelvo {
 // `pdfdetach -saveall` takes them out. The files' names must be known ones. Throws what qpdf
 // throws.
 void joindre_donnees(QPDF& document, const DonneesRapport& donnees);
+
+// Opens `pdf` (which must outlive `document`) with nothing of what qpdf finds wrong reaching the
+// terminal, and no attempt to piece a damaged file together. Throws what qpdf throws.
+void ouvrir_en_silence(QPDF& document, std::string_view pdf);
+
+// The text of the known file `piece` that `document` carries, within its bound (a JSON object,
+// without byte-order mark, for a JSON file), or nothing when it carries none. The error is the
+// text for the user.
+Resultat<std::optional<std::string>> lire_piece(QPDF& document, const PieceConnue& piece);
 
 // The text of the report (rapport.json) that a PDF made by this application carries: a JSON
 // object, at most TAILLE_MAX_REGLAGES. The error is the text for the user.
