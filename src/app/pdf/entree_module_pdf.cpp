@@ -5,9 +5,11 @@
 #include "module_pdf.h"
 #include "pagination.h"
 #include "rapport_pdf.h"
+#include "recu_pdf.h"
 
 extern "C" Q_DECL_EXPORT const zelvo::ModulePdf* zelvo_module_pdf() {
     static const zelvo::ModulePdf module{sizeof(zelvo::ModulePdf), zelvo::identite::VERSION,
-                                         &zelvo::numeroter_pages, &zelvo::lire_rapport_pdf};
+                                         &zelvo::numeroter_pages, &zelvo::lire_rapport_pdf,
+                                         &zelvo::lire_recu_pdf};
     return &module;
 }

@@ -64,4 +64,10 @@ Resultat<std::string> lire_rapport_pdf_par_module(std::string_view pdf) {
     return (*module)->lire_rapport_pdf(pdf);
 }
 
+Resultat<ContenuRecu> lire_recu_pdf_par_module(std::string_view pdf) {
+    auto module = module_pdf();
+    if (!module) return echec(texte_illisible(module.error()));
+    return (*module)->lire_recu_pdf(pdf);
+}
+
 }  // namespace zelvo

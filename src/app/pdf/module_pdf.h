@@ -1,5 +1,7 @@
-// The window's way to the PDF code, a module of its own loaded the first time a PDF is made or
-// read: linked in, qpdf and what it brings (gnutls sets itself up as it loads) slowed every start.
+// The window's way to the PDF code (qpdf for the printed report's pages and files and the report
+// read back; Poppler for the text of a received report's pages), a module of its own loaded the
+// first time a PDF is made or read: linked in, qpdf and what it brings (gnutls sets itself up as
+// it loads) slowed every start.
 #pragma once
 
 #include <QByteArray>
@@ -9,6 +11,7 @@
 #include <string_view>
 
 #include "pieces_rapport.h"
+#include "recu_pdf.h"
 #include "resultat.h"
 
 namespace zelvo {
@@ -26,6 +29,7 @@ struct ModulePdf {
                                             const QPageRanges& gardees,
                                             const DonneesRapport* donnees);
     Resultat<std::string> (*lire_rapport_pdf)(std::string_view pdf);
+    Resultat<ContenuRecu> (*lire_recu_pdf)(std::string_view pdf);
 };
 
 // The module's entry point: a C function of no argument returning `const ModulePdf*`.
@@ -37,10 +41,12 @@ inline constexpr const char* ENTREE_MODULE_PDF = "zelvo_module_pdf";
 // the text for the user; what the loader said goes to the error output.
 Resultat<const ModulePdf*> module_pdf();
 
-// numeroter_pages and lire_rapport_pdf (pagination.h, rapport_pdf.h) through the module.
+// numeroter_pages, lire_rapport_pdf and lire_recu_pdf (pagination.h, rapport_pdf.h,
+// recu_pdf.h) through the module.
 Resultat<QByteArray> numeroter_pages_par_module(const QByteArray& pdf, double marge_bas,
                                                 const QPageRanges& gardees,
                                                 const DonneesRapport* donnees);
 Resultat<std::string> lire_rapport_pdf_par_module(std::string_view pdf);
+Resultat<ContenuRecu> lire_recu_pdf_par_module(std::string_view pdf);
 
 }  // namespace zelvo

@@ -71,6 +71,7 @@ inline constexpr std::string_view TEXTE_RAPPORT_NON_JSON =
     "le rapport joint à ce PDF n'est pas un texte JSON valide";
 inline constexpr std::string_view TEXTE_NI_REGLAGES_NI_PDF =
     "ce n'est ni un fichier de réglages (JSON) ni un rapport PDF";
+inline constexpr std::string_view TEXTE_PAS_UN_PDF = "ce n'est pas un fichier PDF";
 
 // "12", written whatever the locale.
 std::string texte_entier(std::size_t n);
