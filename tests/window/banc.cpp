@@ -66,6 +66,7 @@ Banc::Banc() {
     options.choisir_reglages = [this](QWidget* parent) { return choisir_reglages(parent); };
     options.choisir_rapports = [this](QWidget* parent) { return choisir_rapports(parent); };
     options.choisir_calendrier = [this](QWidget* parent) { return choisir_calendrier(parent); };
+    options.choisir_recus = [this](QWidget* parent) { return choisir_recus(parent); };
     auto application = Application::demarrer(etat_, std::move(options));
     if (!application) {
         ADD_FAILURE() << application.error();

@@ -84,6 +84,8 @@ class Banc {
     ChoixRapports choisir_rapports = [](QWidget*) { return std::vector<QString>(); };
     // What the open dialog of a Tempo calendar answers; by default it is cancelled.
     ChoixCalendrier choisir_calendrier = [](QWidget*) { return std::optional<QString>(); };
+    // What the open dialog of received reports answers; by default it is cancelled.
+    ChoixRapports choisir_recus = [](QWidget*) { return std::vector<QString>(); };
 
   private:
     Banc();

@@ -183,6 +183,8 @@ TEST(Configuration, CelleDeLExecutable) {
     EXPECT_TRUE(c->permissions.contains("plugin:reglages|ouvrir"));
     EXPECT_TRUE(c->permissions.contains("plugin:rapports|ouvrir"));
     EXPECT_TRUE(c->permissions.contains("plugin:tempo|ouvrir"));
+    EXPECT_TRUE(c->permissions.contains("plugin:recus|ouvrir"));
+    EXPECT_TRUE(c->permissions.contains("plugin:recus|lire"));
 }
 
 TEST(Configuration, UnTexteFautifEmpecheLeDemarrage) {
@@ -237,9 +239,10 @@ TEST(OperationsIntegrees, CeQuiNEstPasAccordeEstRefuse) {
     ContexteIntegre ctx;
     ctx.ouvreur = &ouvreur;
     ctx.permissions = {"plugin:opener|open_url"};
-    for (const char* nom : {"plugin:window|set_title", "plugin:window|title", "plugin:inconnu|x",
-                            "plugin:", "plugin:rapport|joindre", "plugin:reglages|ouvrir",
-                            "plugin:rapports|ouvrir", "plugin:tempo|ouvrir"}) {
+    for (const char* nom :
+         {"plugin:window|set_title", "plugin:window|title", "plugin:inconnu|x",
+          "plugin:", "plugin:rapport|joindre", "plugin:reglages|ouvrir", "plugin:rapports|ouvrir",
+          "plugin:tempo|ouvrir", "plugin:recus|ouvrir", "plugin:recus|lire"}) {
         const Reponse r = executer_operation_integree(nom, Json::object(), ctx);
         EXPECT_FALSE(r.ok) << nom;
         EXPECT_EQ(r.texte, "Command " + std::string(nom) + " not allowed by ACL");

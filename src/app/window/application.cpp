@@ -98,7 +98,8 @@ Resultat<std::unique_ptr<Application>> Application::demarrer(AppState& etat,
                                app->configuration_.permissions, &app->fenetre_->impression(),
                                std::move(options.choisir_reglages),
                                std::move(options.choisir_rapports),
-                               std::move(options.choisir_calendrier)}](
+                               std::move(options.choisir_calendrier),
+                               std::move(options.choisir_recus)}](
             std::string_view nom, const std::variant<Json, Octets>& charge) {
             return executer_operation_integree(nom, charge, ctx);
         });

@@ -16,6 +16,7 @@
 #include "liens.h"
 #include "pont.h"
 #include "rapports_precedents.h"
+#include "rapports_recus.h"
 #include "registre.h"
 #include "reglages.h"
 
@@ -37,6 +38,7 @@ struct OptionsApplication {
     ChoixReglages choisir_reglages = choisir_reglages_systeme;
     ChoixRapports choisir_rapports = choisir_rapports_systeme;
     ChoixCalendrier choisir_calendrier = choisir_calendrier_systeme;
+    ChoixRapports choisir_recus = choisir_recus_systeme;
 };
 
 class Application {

@@ -164,6 +164,116 @@ Reponse ouvrir_rapports(const std::variant<Json, Octets>&, const ContexteIntegre
     return json(fichiers);
 }
 
+Json texte_ou_nul(const std::optional<std::string>& texte) {
+    return texte ? Json(*texte) : Json(nullptr);
+}
+
+// {nom, taille, empreinte, rapport, sessionsCsv, pages, erreur}, null for what it lacks.
+Json recu_en_json(const Recu& recu) {
+    Json json = Json::object();
+    json["nom"] = recu.nom;
+    json["taille"] = recu.taille;
+    json["empreinte"] = recu.empreinte.empty() ? Json(nullptr) : Json(recu.empreinte);
+    const ContenuRecu* contenu = recu.contenu ? &*recu.contenu : nullptr;
+    json["rapport"] = contenu ? texte_ou_nul(contenu->rapport) : Json(nullptr);
+    json["sessionsCsv"] = contenu ? texte_ou_nul(contenu->sessions) : Json(nullptr);
+    json["pages"] = contenu && contenu->pages ? Json(*contenu->pages) : Json(nullptr);
+    json["erreur"] = contenu ? Json(nullptr) : Json(recu.contenu.error());
+    return json;
+}
+
+Json recus_en_json(const std::vector<Recu>& recus) {
+    Json liste = Json::array();
+    for (const Recu& recu : recus) liste.push_back(recu_en_json(recu));
+    return liste;
+}
+
+// Received reports picked in the dialog, several at once.
+Reponse ouvrir_recus(const std::variant<Json, Octets>&, const ContexteIntegre& ctx) {
+    // As for earlier reports: one dialog and its reading at a time.
+    static bool ouvert = false;
+    if (ouvert) return {false, std::string(TEXTE_RECUS_DEJA_OUVERT)};
+    ouvert = true;
+    const std::vector<QString> chemins = ctx.choisir_recus(ctx.fenetre);
+    const std::vector<Recu> lus = lire_recus(
+        chemins.size(), [&chemins](std::size_t i) { return lire_recu_fichier(chemins[i]); });
+    ouvert = false;
+    if (chemins.empty()) return json(nullptr);
+    return json(recus_en_json(lus));
+}
+
+constexpr std::string_view REFUS_RECUS = "Rapports reçus refusés : ";
+
+// The bytes that `base64` holds, as far as its length tells (4 characters for 3 bytes, the last
+// ones padded with "=" or not).
+std::size_t taille_decodee(std::string_view base64) {
+    std::size_t remplissage = 0;
+    while (remplissage < 2 && base64.ends_with('=')) {
+        base64.remove_suffix(1);
+        ++remplissage;
+    }
+    const std::size_t reste = base64.size() % 4;
+    return base64.size() / 4 * 3 + (reste > 1 ? reste - 1 : 0);
+}
+
+// What the page sent of one dropped file: its bytes in base64, or the size of a file too large to
+// be sent.
+struct FichierEnvoye {
+    std::string nom;
+    const std::string* base64 = nullptr;
+    std::size_t taille = 0;
+};
+
+// {fichiers: [{nom, octets} or {nom, taille}, …]}, within what one call may bring.
+Resultat<std::vector<FichierEnvoye>> lire_fichiers_envoyes(
+    const std::variant<Json, Octets>& charge) {
+    const auto refus = [](const std::string& raison) {
+        return echec(std::string(REFUS_RECUS) + raison);
+    };
+    const Json* args = std::get_if<Json>(&charge);
+    const auto fichiers =
+        args && args->is_object() ? args->find("fichiers") : Json::const_iterator();
+    if (!args || !args->is_object() || fichiers == args->end() || !fichiers->is_array())
+        return refus("liste de fichiers attendue");
+    if (fichiers->size() > RECUS_MAX_PAR_ENVOI)
+        return refus("plus de " + texte_entier(RECUS_MAX_PAR_ENVOI) + " fichiers à la fois");
+    std::vector<FichierEnvoye> envoyes;
+    std::size_t octets_en_tout = 0;
+    for (const Json& fichier : *fichiers) {
+        const std::string* nom = fichier.is_object() ? texte_sous(fichier, "nom") : nullptr;
+        if (!nom) return refus("fichier sans nom");
+        FichierEnvoye envoye{*nom};
+        envoye.base64 = texte_sous(fichier, "octets");
+        if (envoye.base64) {
+            octets_en_tout += taille_decodee(*envoye.base64);
+        } else {
+            const auto taille = fichier.find("taille");
+            if (taille == fichier.end() || !taille->is_number_unsigned() ||
+                taille->get<std::uint64_t>() <= TAILLE_MAX_PDF)
+                return refus("octets de " + guillemets(*nom) + " manquants");
+            envoye.taille = static_cast<std::size_t>(
+                std::min<std::uint64_t>(taille->get<std::uint64_t>(), SIZE_MAX));
+        }
+        envoyes.push_back(std::move(envoye));
+    }
+    if (octets_en_tout > OCTETS_MAX_PAR_ENVOI)
+        return refus("plus de " + texte_mio(OCTETS_MAX_PAR_ENVOI) + " à la fois");
+    return envoyes;
+}
+
+// Received reports dropped on the window, whose bytes the page sends.
+Reponse lire_recus_envoyes(const std::variant<Json, Octets>& charge, const ContexteIntegre&) {
+    const auto envoyes = lire_fichiers_envoyes(charge);
+    if (!envoyes) return {false, envoyes.error()};
+    // The page's text stays where it is while the files are read.
+    const std::vector<Recu> lus = lire_recus(envoyes->size(), [&envoyes](std::size_t i) {
+        const FichierEnvoye& envoye = (*envoyes)[i];
+        return envoye.base64 ? lire_recu_octets(envoye.nom, *envoye.base64)
+                             : recu_trop_volumineux(envoye.nom, envoye.taille);
+    });
+    return json(recus_en_json(lus));
+}
+
 Reponse ouvrir_calendrier_tempo(const std::variant<Json, Octets>&, const ContexteIntegre& ctx) {
     // As for settings: one dialog at a time.
     static bool ouvert = false;
@@ -188,7 +298,7 @@ struct Entree {
     Operation operation;
 };
 
-constexpr std::array<Entree, 12> OPERATIONS = {{
+constexpr std::array<Entree, 14> OPERATIONS = {{
     {"plugin:app|name", nom_application},
     {"plugin:app|version", version_application},
     {"plugin:window|title", titre},
@@ -201,6 +311,8 @@ constexpr std::array<Entree, 12> OPERATIONS = {{
     {"plugin:reglages|ouvrir", ouvrir_reglages},
     {"plugin:rapports|ouvrir", ouvrir_rapports},
     {"plugin:tempo|ouvrir", ouvrir_calendrier_tempo},
+    {"plugin:recus|ouvrir", ouvrir_recus},
+    {"plugin:recus|lire", lire_recus_envoyes},
 }};
 
 const Entree* trouver(std::string_view nom) {
@@ -235,7 +347,8 @@ Reponse executer_operation_integree(std::string_view nom, const std::variant<Jso
         (entree->nom == "plugin:rapport|joindre" && !ctx.impression) ||
         (entree->nom == "plugin:reglages|ouvrir" && !ctx.choisir_reglages) ||
         (entree->nom == "plugin:rapports|ouvrir" && !ctx.choisir_rapports) ||
-        (entree->nom == "plugin:tempo|ouvrir" && !ctx.choisir_calendrier))
+        (entree->nom == "plugin:tempo|ouvrir" && !ctx.choisir_calendrier) ||
+        (entree->nom == "plugin:recus|ouvrir" && !ctx.choisir_recus))
         return {false, texte_non_autorise(nom)};
     return entree->operation(charge, ctx);
 }

@@ -12,6 +12,7 @@
 #include "impression.h"
 #include "liens.h"
 #include "rapports_precedents.h"
+#include "rapports_recus.h"
 #include "registre.h"
 #include "reglages.h"
 
@@ -33,6 +34,7 @@ struct ContexteIntegre {
     ChoixReglages choisir_reglages;
     ChoixRapports choisir_rapports;
     ChoixCalendrier choisir_calendrier;
+    ChoixRapports choisir_recus;
 };
 
 // Runs a built-in operation that the window's capability (config/application.json) grants;
@@ -61,6 +63,20 @@ struct ContexteIntegre {
 //   others.
 // - "plugin:tempo|ouvrir" → null when the dialog is cancelled, else {nom, octets}: the Tempo
 //   calendar file the user picked and its bytes in base64 (at most 1 Mio), for the page to read.
+// - "plugin:recus|ouvrir" → null when the dialog is cancelled, else a list, in the order chosen,
+//   of one RECU per received report PDF picked (several at once).
+// - "plugin:recus|lire", {fichiers: [{nom, octets} or {nom, taille}, …]} → a list of one RECU per
+//   file, in the same order: files dropped on the window, `octets` their bytes in base64; a file
+//   over 20 Mio is sent as its size `taille` alone. At most 16 files and 20 Mio of bytes in all
+//   per call, else the call is refused ("Rapports reçus refusés : …").
+//   A RECU is {nom, taille, empreinte, rapport, sessionsCsv, pages, erreur}: the file's name and
+//   size in bytes; the SHA-256 of its bytes (64 lower-case hexadecimal digits; null when they
+//   were not read); the text of its rapport.json (a JSON object, without byte-order mark) and of
+//   its sessions.csv, each null when it carries none; the text of each of its pages (lines in
+//   reading order, columns kept by spaces, "\n" between lines), null when they cannot be read;
+//   and null, or why nothing of it could be read, rapport, sessionsCsv and pages then null. The
+//   files are read off the window's thread, several at once; one that cannot be read never stops
+//   the others.
 // An operation with a dialog is refused while its dialog is open.
 Reponse executer_operation_integree(std::string_view nom, const std::variant<Json, Octets>& charge,
                                     const ContexteIntegre& ctx);
