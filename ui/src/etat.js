@@ -1,6 +1,6 @@
 // The page's state, shared by both views: what the application answered and what the user chose. It
 // lives as long as the page: leaving a station keeps the filter, the month, the price and the report's
-// settings. The values the dashboard derives from it are the dashboard's own (bilan/etatDerive.js).
+// settings. The values the views derive from it are in bilan/etatDerive.js, loaded with the dashboard.
 
 import { reactive, shallowReactive } from 'vue'
 
@@ -70,3 +70,19 @@ export const etat = shallowReactive({
   // What became of the last reports added or removed, said inside the settings panel: lines of text.
   messageRapports: [],
 })
+
+/** The station connected, or null once it is left: the earlier reports added were the last one's. */
+export function changerDeBorne(borne) {
+  etat.borneConnectee = borne
+  if (etat.rapportsAjoutes.length > 0) etat.rapportsAjoutes = []
+  etat.messageRapports = []
+}
+
+/**
+ * The history read, or null once the station is left: a left-out session is named by its place in one
+ * history, so another starts with none.
+ */
+export function changerDHistorique(historique) {
+  etat.historiqueActuel = historique
+  if (etat.exclues.size > 0) etat.exclues = new Set()
+}

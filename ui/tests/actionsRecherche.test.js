@@ -1,5 +1,5 @@
 // What the page says while it waits or finds nothing: the search's empty result and the history read in
-// flight, over a stand-in for the application's commands.
+// flight, over a stand-in for the application's commands; and what a station connected or left forgets.
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 
 const reponses = new Map() // command name → { resolve, reject } of its pending call
@@ -10,6 +10,7 @@ vi.mock('../src/pont/bridge.js', async (original) => ({
 
 const { etat } = await import('../src/etat.js')
 const { connecter, rechercher } = await import('../src/recherche/actionsRecherche.js')
+const { quitterSession } = await import('../src/tableau/actionsTableau.js')
 
 // Lets the page's awaited promises move on.
 const calme = () => new Promise((r) => setTimeout(r, 0))
@@ -74,5 +75,43 @@ describe('history read', () => {
     await connexion
     expect(etat.lectureHistoriqueEnCours).toBe(false)
     expect(etat.messageErreur).toBe('Borne introuvable')
+  })
+})
+
+describe("what was chosen for a station's sessions", () => {
+  // An earlier report added and a session left out, as the dashboard leaves them.
+  const choisir = () =>
+    Object.assign(etat, {
+      rapportsAjoutes: [{ id: 1, fichier: 'janvier.pdf', sessions: [] }],
+      messageRapports: ['1 rapport ajouté.'],
+      exclues: new Set([0]),
+    })
+  const oublie = () => [etat.rapportsAjoutes, etat.messageRapports, [...etat.exclues]]
+
+  it('goes when the station is left', async () => {
+    choisir()
+    const depart = quitterSession()
+    reponses.get('cmd_deconnecter').resolve(null)
+    await depart
+    expect(oublie()).toEqual([[], [], []])
+    expect([etat.estConnecte, etat.borneConnectee, etat.historiqueActuel]).toEqual([
+      false,
+      null,
+      null,
+    ])
+  })
+
+  it('goes when another station is connected, its history again when it comes', async () => {
+    choisir()
+    const connexion = connecter({ id: 'C', nom: 'Atelier', rssi: -60 })
+    reponses.get('cmd_connecter').resolve(null)
+    await calme()
+    expect([etat.rapportsAjoutes, etat.messageRapports]).toEqual([[], []])
+    etat.exclues = new Set([0])
+    reponses.get('cmd_version').resolve({ version_soft: '1', version_hard: '2' })
+    reponses.get('cmd_statut').resolve({ etat_charge: 0, type_erreur: 0 })
+    reponses.get('cmd_historique').resolve({ entrees: [] })
+    await connexion
+    expect(oublie()).toEqual([[], [], []])
   })
 })

@@ -19,7 +19,7 @@ vi.mock('../src/pont/bridge.js', () => ({
   },
 }))
 
-const { etat } = await import('../src/etat.js')
+const { changerDHistorique, etat } = await import('../src/etat.js')
 const {
   barres,
   coutTotal,
@@ -160,7 +160,7 @@ describe('left-out sessions count nowhere', () => {
     montrer(ANNEE, [1, 3])
     basculerExclusion(sessionsAffichees.value[1])
     expect([...etat.exclues]).toEqual([3])
-    etat.historiqueActuel = { entrees: HISTOIRE.entrees.slice(0, 4) }
+    changerDHistorique({ entrees: HISTOIRE.entrees.slice(0, 4) })
     await nextTick()
     expect(etat.exclues.size).toBe(0)
     expect(sessionsRapport.value).toHaveLength(4)
@@ -168,7 +168,7 @@ describe('left-out sessions count nowhere', () => {
 
   it('forgets them when the session is left', async () => {
     montrer(ANNEE, [0])
-    etat.historiqueActuel = null
+    changerDHistorique(null)
     await nextTick()
     expect(etat.exclues.size).toBe(0)
   })

@@ -24,7 +24,7 @@ vi.mock('../src/pont/bridge.js', () => ({
   texteErreur: (e) => String(e),
 }))
 
-const { etat } = await import('../src/etat.js')
+const { changerDHistorique, changerDeBorne, etat } = await import('../src/etat.js')
 const { memoire, noteMemoireEcran, noteMemoirePapier, sessions, sessionsAffichees, sousTotaux } =
   await import('../src/bilan/etatDerive.js')
 const { sessionsRapport, totalKwh } = await import('../src/bilan/etatDerive.js')
@@ -242,9 +242,9 @@ describe('a year that holds every session', () => {
   const annee2025 = () => Object.assign(etat, { modeFiltre: 'annee', anneeSelectionnee: '2025' })
 
   beforeEach(async () => {
+    changerDHistorique(historiqueBorne())
+    changerDeBorne({ id: ADRESSE, nom: 'Garage' })
     Object.assign(etat, {
-      historiqueActuel: historiqueBorne(),
-      borneConnectee: { id: ADRESSE, nom: 'Garage' },
       lectureHistoriqueEnCours: false,
       saisiePrix: '0,25',
       modeFiltre: 'mois',
@@ -375,7 +375,7 @@ describe('a year that holds every session', () => {
       sessionsAffichees.value.filter((s) => etat.exclues.has(s.cle)).map((s) => s.jourClasse),
     ).toEqual(['2025-02-14', '2025-03-10', '2025-06-10'])
 
-    etat.borneConnectee = null
+    changerDeBorne(null)
     await nextTick()
     expect(etat.rapportsAjoutes).toEqual([])
     expect(sessions.value).toHaveLength(255)

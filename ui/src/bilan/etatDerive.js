@@ -341,25 +341,6 @@ watch(
   { immediate: true },
 )
 
-// A left-out session is named by its place in one history: another history (another station, or the
-// same one after leaving) starts with none.
-watch(
-  () => etat.historiqueActuel,
-  () => {
-    if (etat.exclues.size > 0) etat.exclues = new Set()
-  },
-)
-
-// The reports added were those of the station left: another station, or the same one connected again,
-// starts with none.
-watch(
-  () => etat.borneConnectee,
-  () => {
-    if (etat.rapportsAjoutes.length > 0) etat.rapportsAjoutes = []
-    etat.messageRapports = []
-  },
-)
-
 // Another period: the reason for a refusal given for the last one goes.
 watch(filtre, () => {
   etat.refusDemande = ''

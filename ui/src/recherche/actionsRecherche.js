@@ -2,7 +2,7 @@
 // page's state.
 
 import { invoke, texteErreur } from '../pont/bridge.js'
-import { etat } from '../etat.js'
+import { changerDHistorique, changerDeBorne, etat } from '../etat.js'
 
 export async function rechercher() {
   if (etat.rechercheEnCours) return
@@ -33,7 +33,7 @@ export async function connecter(borne) {
   }
   try {
     await invoke('cmd_connecter', { borneId: borne.id })
-    etat.borneConnectee = borne
+    changerDeBorne(borne)
     etat.estConnecte = true
     etat.lectureHistoriqueEnCours = true
     etat.lectureStatutEnCours = true
@@ -50,7 +50,7 @@ export async function connecter(borne) {
         )
         .finally(() => (etat.lectureStatutEnCours = false)),
       invoke('cmd_historique')
-        .then((h) => (etat.historiqueActuel = h), signaler)
+        .then(changerDHistorique, signaler)
         .finally(() => (etat.lectureHistoriqueEnCours = false)),
     ])
   } catch (erreur) {

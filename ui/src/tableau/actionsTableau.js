@@ -3,7 +3,7 @@
 
 import { nextTick } from 'vue'
 import { invoke, texteErreur } from '../pont/bridge.js'
-import { etat } from '../etat.js'
+import { changerDHistorique, changerDeBorne, etat } from '../etat.js'
 import {
   chiffre,
   couts,
@@ -57,8 +57,8 @@ export async function quitterSession() {
     etat.messageErreur = TEXTES.quitteeSansBorne(nomBorne(), texteErreur(erreur))
   }
   etat.estConnecte = false
-  etat.borneConnectee = null
-  etat.historiqueActuel = null
+  changerDeBorne(null)
+  changerDHistorique(null)
   etat.bornePerdue = false
 }
 
