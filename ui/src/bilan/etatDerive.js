@@ -22,6 +22,7 @@ import { texteArrondi } from '../commun/argent.js'
 import { sousTotauxParMois } from './sousTotaux.js'
 import * as tableauCompact from './tableauCompact.js'
 import { barresGraphique } from './graphique.js'
+import { reglagesDuPanneau } from '../formats/saisiesTarifs.js'
 import { TEXTES } from '../textes.js'
 
 import { etat } from '../etat.js'
@@ -321,6 +322,14 @@ export const erreurReglages = computed(() => {
   if (erreurs.length === 0) return ''
   return erreurs[0] + (erreurs.length > 1 ? TEXTES.autresErreursReglages(erreurs.length - 1) : '')
 })
+
+/**
+ * The settings as a settings file and rapport.json hold them; what is saved or printed only while
+ * erreurReglages is empty.
+ */
+export const reglagesDuFichier = computed(() =>
+  reglagesDuPanneau(etat.reglages, kilometrage.value, listeTarifs.value.tarifs, repartition.value),
+)
 
 /**
  * Why the report cannot be printed or exported now ('' when it can): a period that cannot be read, or a

@@ -3,7 +3,7 @@
 
 import { invoke, texteErreur } from '../pont/bridge.js'
 import { etat } from '../etat.js'
-import { kilometrage, lecturePuissance, listeTarifs, repartition } from '../bilan/etatDerive.js'
+import { erreurReglages, reglagesDuFichier } from '../bilan/etatDerive.js'
 import { telecharger } from '../pont/telechargement.js'
 import { lireFichierReglages, texteFichierReglages } from '../formats/reglages.js'
 import { lireReglagesDuRapport } from '../formats/donneesRapport.js'
@@ -12,32 +12,23 @@ import {
   lireCalendrierTempo,
   texteCalendrierLu,
 } from '../formats/calendrierTempo.js'
-import { panneauDeReglages, reglagesDuPanneau } from '../formats/saisiesTarifs.js'
+import { panneauDeReglages } from '../formats/saisiesTarifs.js'
 import { TEXTES } from '../textes.js'
-
-/** The page's settings as a settings file holds them, or null while a field of the panel is wrong. */
-function reglagesCourants() {
-  if (kilometrage.value.erreur || listeTarifs.value.erreurs.length || lecturePuissance.value.erreur)
-    return null
-  return reglagesDuPanneau(
-    etat.reglages,
-    kilometrage.value,
-    listeTarifs.value.tarifs,
-    repartition.value,
-  )
-}
 
 /** Saves the report's settings to a file the user names; refused while a field of the panel is wrong. */
 export function enregistrerReglages() {
-  const reglages = reglagesCourants()
-  if (!reglages) {
+  if (erreurReglages.value) {
     etat.messageErreur = etat.messageReglages = TEXTES.reglagesNonEnregistres(
       TEXTES.reglagesACorriger,
     )
     return
   }
   etat.messageReglages = ''
-  telecharger(texteFichierReglages(reglages), TEXTES.nomFichierReglages, 'application/json')
+  telecharger(
+    texteFichierReglages(reglagesDuFichier.value),
+    TEXTES.nomFichierReglages,
+    'application/json',
+  )
 }
 
 /**

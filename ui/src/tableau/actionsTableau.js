@@ -10,11 +10,9 @@ import {
   coutsDetail,
   erreurImpression,
   filtre,
-  kilometrage,
-  listeTarifs,
   memoire,
   prixKwh,
-  repartition,
+  reglagesDuFichier,
   sessionsAffichees,
   sessionsRapport,
 } from '../bilan/etatDerive.js'
@@ -23,7 +21,6 @@ import { texteCsv } from '../formats/csv.js'
 import { nomFichierCsv, partieDeNom, telecharger } from '../pont/telechargement.js'
 import { texteRapportJson } from '../formats/donneesRapport.js'
 import { clesUtilisees } from '../tarifs/repartition.js'
-import { reglagesDuPanneau } from '../formats/saisiesTarifs.js'
 import { TEXTES } from '../textes.js'
 
 const nomBorne = () => etat.borneConnectee?.nom || TEXTES.borneSansNom
@@ -82,13 +79,6 @@ export function texteCsvAffiche() {
 
 /** The report's data (rapport.json) of the shown period under the current settings. */
 export function texteRapportAffiche() {
-  // Printing is refused while a setting of the panel is refused: these are the settings printed.
-  const reglages = reglagesDuPanneau(
-    etat.reglages,
-    kilometrage.value,
-    listeTarifs.value.tarifs,
-    repartition.value,
-  )
   return texteRapportJson({
     borne: {
       nom: etat.borneConnectee?.nom ?? '',
@@ -97,7 +87,8 @@ export function texteRapportAffiche() {
     },
     filtre: filtre.value,
     edition: etat.dateEdition,
-    reglages,
+    // Printing is refused while a setting of the panel is refused: these are the settings printed.
+    reglages: reglagesDuFichier.value,
     prix: prixKwh.value,
     sessions: sessionsAffichees.value,
     ecartees: etat.exclues,
