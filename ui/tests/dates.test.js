@@ -5,7 +5,6 @@ import {
   lireJourDeLAnnee,
   lireJourFrancais,
   lireListeJours,
-  jourSemaine,
   numeroMois,
 } from '../src/tarifs/dates.js'
 
@@ -85,12 +84,6 @@ describe('one day', () => {
     const lu = lireJourFrancais(texte)
     expect(lu.jour ?? lu.erreur).toBe(attendu)
     expect(Boolean(lu.jour)).toBe(/^\d{4}-\d{2}-\d{2}$/.test(attendu))
-  })
-
-  it('counts the days of the week on the plain calendar, before 1970 too', () => {
-    expect(['1970-01-01', '2026-01-14', '1969-12-31', '2000-02-29'].map(jourSemaine)).toEqual([
-      4, 3, 3, 2,
-    ])
   })
 })
 

@@ -1,7 +1,7 @@
 // The station's wall clock counted without the computer's time zone. The suite itself runs in a zone
 // far from UTC (vite.config.js), so any reading through local time would show here.
 import { describe, expect, it } from 'vitest'
-import { champsDeMinute, cleJour, minuteAbsolue, minutesEntre } from '../src/commun/horloge.js'
+import { champsDeMinute, jourHorloge, minuteAbsolue, minutesEntre } from '../src/commun/horloge.js'
 
 const c = (annee, mois, jour, heure = 0, minute = 0, seconde = 0) => ({
   annee,
@@ -30,7 +30,7 @@ describe('horloge de la borne', () => {
     const m = minuteAbsolue(c(2026, 1, 14, 21, 7))
     expect(champsDeMinute(m)).toEqual(c(2026, 1, 14, 21, 7))
     expect(champsDeMinute(m + 3 * 60)).toEqual(c(2026, 1, 15, 0, 7))
-    expect(cleJour(c(2025, 2, 31, 8))).toBe('2025-03-03')
-    expect(cleJour(c(2025, 12, 31, 23, 59, 65))).toBe('2026-01-01')
+    expect(jourHorloge(c(2025, 2, 31, 8))).toBe('2025-03-03')
+    expect(jourHorloge(c(2025, 12, 31, 23, 59, 65))).toBe('2026-01-01')
   })
 })

@@ -2,14 +2,13 @@
 // the list (a hundred tariffs, twelve ranges, 4,000 white and red days), and the supplier and offer.
 import { describe, expect, it } from 'vitest'
 import {
-  cleDeJour,
-  jourDeCle,
   lectureTarif,
   lignesTarif,
   lireTarif,
   lireTarifs,
   saisieDeTarif,
 } from '../src/tarifs/tarification.js'
+import { cleDeJour, jourDeCle } from '../src/commun/calendrier.js'
 import { PRIX_TEMPO } from './support/prixTempo.js'
 
 const saisieHc = (plages) => ({

@@ -4,10 +4,7 @@ import { describe, expect, it } from 'vitest'
 import { modeleSessions } from '../src/sessions/sessions.js'
 import {
   anneesDisponibles,
-  labelJourComplet,
-  lireJour,
   lirePeriode,
-  moisEntre,
   periodeFichier,
   periodeTitre,
   sessionsDuFiltre,
@@ -92,12 +89,6 @@ describe('"Du … au …" periods, both days included', () => {
     expect(sessionsDuFiltre(SESSIONS, { modeFiltre: 'periode', du, au })).toEqual([])
     expect(sousTitrePeriode({ modeFiltre: 'periode', du, au })).toBe('')
   })
-
-  it('reads only real calendar days', () => {
-    expect(
-      ['2024-02-29', '2025-02-29', '2025-13-01', '2025-3-1', ' 2025-03-01 '].map(lireJour),
-    ).toEqual(['2024-02-29', null, null, null, '2025-03-01'])
-  })
 })
 
 describe('the month and "Tous" keep their rule', () => {
@@ -133,18 +124,5 @@ describe('names of the period', () => {
     expect(sousTitrePeriode(filtre)).toBe(sousTitre)
     expect(periodeTitre(filtre)).toBe(titre)
     expect(periodeFichier(filtre)).toBe(fichier)
-  })
-
-  it('writes days in local time', () => {
-    expect(['2025-01-01', '2025-12-31', '2024-02-29'].map(labelJourComplet)).toEqual([
-      '1 janvier 2025',
-      '31 décembre 2025',
-      '29 février 2024',
-    ])
-  })
-
-  it('lists the months of a range across a year', () => {
-    expect(moisEntre('2025-11', '2026-02')).toEqual(['2025-11', '2025-12', '2026-01', '2026-02'])
-    expect(moisEntre('2026-02', '2025-11')).toEqual([])
   })
 })

@@ -19,12 +19,8 @@ import {
   titreImpression,
   totalKwh,
 } from '../src/bilan/rapport.js'
-import {
-  labelMois,
-  moisDisponibles,
-  moisParDefaut,
-  sessionsAffichees,
-} from '../src/sessions/periodes.js'
+import { moisDisponibles, moisParDefaut, sessionsAffichees } from '../src/sessions/periodes.js'
+import { labelMois } from '../src/commun/calendrier.js'
 import { couleurRssi, texteRssi } from '../src/recherche/signal.js'
 
 // 12:00 UTC on 31 January 2026 is already 1 February in the suite's time zone.

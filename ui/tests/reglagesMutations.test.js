@@ -10,7 +10,7 @@ import { panneauDeReglages } from '../src/formats/saisiesTarifs.js'
 import { lireTarifs } from '../src/tarifs/tarification.js'
 import { lirePuissance } from '../src/tarifs/repartition.js'
 import { lireKilometrage } from '../src/bilan/rapport.js'
-import { cleDeJour, jourDeCle } from '../src/tarifs/tarification.js'
+import { cleDeJour, jourDeCle } from '../src/commun/calendrier.js'
 import { TEXTES } from '../src/textes.js'
 
 const GRAINE = 20260114

@@ -19,6 +19,7 @@ import {
   totaux,
 } from '../tarifs/repartition.js'
 import { texteArrondi } from '../commun/argent.js'
+import { labelJourComplet } from '../commun/calendrier.js'
 import { sousTotauxParMois } from './sousTotaux.js'
 import * as tableauCompact from './tableauCompact.js'
 import { barresGraphique } from './graphique.js'
@@ -183,9 +184,7 @@ export const notePrixMaximal = computed(() =>
 export const remarqueListe = computed(() => {
   const premier = listeTarifs.value.tarifs[0]
   const n = sommes.value.total.sansPrix
-  return premier && n > 0
-    ? TEXTES.sessionsSansPrix(n, periodes.labelJourComplet(premier.depuis))
-    : ''
+  return premier && n > 0 ? TEXTES.sessionsSansPrix(n, labelJourComplet(premier.depuis)) : ''
 })
 
 /**
@@ -286,7 +285,7 @@ export const memoire = computed(() =>
 function phraseMemoire(ecran) {
   const m = memoire.value
   if (!m.periodeAvantPlusAncienne) return ''
-  return TEXTES.noteMemoire(periodes.labelJourComplet(m.plusAncienneSession), m.bornePleine, ecran)
+  return TEXTES.noteMemoire(labelJourComplet(m.plusAncienneSession), m.bornePleine, ecran)
 }
 
 /** The sentence under the period chooser (it names where to add earlier reports) and on paper. */

@@ -1,25 +1,15 @@
 // The energy chart's data: kWh per month of the chosen period, one bar a month, empty months included.
 
 import { ZERO, plus, texteArrondi } from '../commun/argent.js'
-import { moisDisponibles } from '../sessions/periodes.js'
-import { lirePeriode, moisEntre, sessionsDuFiltre } from '../sessions/periodes.js'
-import { formatDate } from '../commun/formatDate.js'
+import { labelMoisCourt, moisAvant, moisEntre } from '../commun/calendrier.js'
+import { lirePeriode, moisDisponibles, sessionsDuFiltre } from '../sessions/periodes.js'
 
 // Beyond this many months a range's bars are cut to the months that hold sessions, and to the last
 // ones of those: a bar must stay wide enough for its value.
 const MOIS_MAX = 36
 const FENETRE_MOIS = 12
 
-const format_mois_court = formatDate({ month: 'short' })
-
 const FORME_MOIS = /^(\d{4})-(0[1-9]|1[0-2])$/
-
-/** The month key `n` months before `cle`. */
-function moisAvant(cle, n) {
-  const [a, m] = cle.split('-').map(Number)
-  const total = a * 12 + (m - 1) - n
-  return `${Math.floor(total / 12)}-${String((total % 12) + 1).padStart(2, '0')}`
-}
 
 /** The months the chart spans for a filter, given the months the sessions are filed under. */
 function moisDuGraphique(filtre, disponibles) {
@@ -88,7 +78,7 @@ export function barresGraphique(sessions, filtre, exclues = new Set()) {
     const [a, n] = m.split('-').map(Number)
     return {
       mois: m,
-      label: format_mois_court.format(new Date(a, n - 1, 1)),
+      label: labelMoisCourt(m),
       annee: i === 0 || n === 1 ? String(a) : '',
       kwh: Number(texteArrondi(kwh, 3)),
       valeur: texteArrondi(kwh, 1),

@@ -4,7 +4,7 @@
 
 import { TEXTES } from '../textes.js'
 import { arrondi, somme, texteArrondi, texteCentimes } from '../commun/argent.js'
-import { labelMois } from '../sessions/periodes.js'
+import { labelMois } from '../commun/calendrier.js'
 import { formatDate } from '../commun/formatDate.js'
 
 const format_jour_long = formatDate({

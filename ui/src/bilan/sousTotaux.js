@@ -1,6 +1,6 @@
 // Per-month subtotals of a year or period report: sessions, energy and, when priced, cost.
 
-import { labelMois } from '../sessions/periodes.js'
+import { labelMois } from '../commun/calendrier.js'
 import { ZERO, plus, texteArrondi, texteCentimes } from '../commun/argent.js'
 
 /**

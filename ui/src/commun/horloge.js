@@ -3,7 +3,7 @@
 // night of 30 March from 01:00 to 04:00 lasted three hours, whatever the desktop's zone says.
 // Overflowing fields roll over as the station's own counting does (31 February, second 61).
 
-const deux = (n) => String(n).padStart(2, '0')
+import { cleJour, deux } from './calendrier.js'
 
 /** Seconds since 1970-01-01 00:00:00 of the wall-clock fields { annee, mois, jour, heure, minute, seconde }. */
 export function secondeAbsolue(c) {
@@ -37,7 +37,12 @@ export function champsDeMinute(minute) {
 }
 
 /** The day key YYYY-MM-DD of wall-clock fields, after any overflow has rolled over. */
-export function cleJour(c) {
+export function jourHorloge(c) {
   const m = champsDeMinute(minuteAbsolue(c))
-  return `${String(m.annee).padStart(4, '0')}-${deux(m.mois)}-${deux(m.jour)}`
+  return cleJour(m.annee, m.mois, m.jour)
+}
+
+/** "14:05": an hour and a minute of the clock. */
+export function texteHeure(heure, minute) {
+  return `${deux(heure)}:${deux(minute)}`
 }

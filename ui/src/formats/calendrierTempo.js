@@ -9,8 +9,14 @@
 // lists of white and red days.
 
 import { unzipSync } from 'fflate'
-import { labelJourComplet, lireJour } from '../sessions/periodes.js'
-import { ANNEE_MAX, ANNEE_MIN, itemsListeJours, simple, texteJourCourt } from '../tarifs/dates.js'
+import {
+  cleJour,
+  existe,
+  labelJourComplet,
+  lireJour,
+  texteJourCourt,
+} from '../commun/calendrier.js'
+import { ANNEE_MAX, ANNEE_MIN, itemsListeJours, simple } from '../tarifs/dates.js'
 import { JOURS_COLORES_MAX } from '../tarifs/tarification.js'
 import { TEXTES } from '../textes.js'
 
@@ -83,11 +89,10 @@ function champ(texte) {
 
 /** The day key of a calendar's date, 2025-01-14 or 14/01/2025; null when it is not one. */
 function dateDuCalendrier(texte) {
-  const iso = /^(\d{4})-(\d{2})-(\d{2})$/.exec(texte)
-  if (iso) return lireJour(texte)
   const fr = /^(\d{1,2})\/(\d{1,2})\/(\d{4})$/.exec(texte)
-  if (!fr) return null
-  return lireJour(`${fr[3]}-${fr[2].padStart(2, '0')}-${fr[1].padStart(2, '0')}`)
+  if (!fr) return /^\d{4}-\d{2}-\d{2}$/.test(texte) ? lireJour(texte) : null
+  const [jour, mois, annee] = fr.slice(1).map(Number)
+  return existe(annee, mois, jour) ? cleJour(annee, mois, jour) : null
 }
 
 /** The separator of the file's fields, from its first line: a tab, ";" or ",". */

@@ -2,6 +2,8 @@
 // between fields, decimal commas, CRLF line ends and RFC 4180 quoting.
 
 import { texteArrondi, texteCentimes } from '../commun/argent.js'
+import { deux, texteJourCourt } from '../commun/calendrier.js'
+import { texteHeure } from '../commun/horloge.js'
 import { texteCouleurs } from '../tarifs/repartition.js'
 import { classe } from '../tarifs/tarification.js'
 import { TEXTES } from '../textes.js'
@@ -9,8 +11,6 @@ import { TEXTES } from '../textes.js'
 const BOM = '\uFEFF'
 const SEPARATEUR = ';'
 const FIN_DE_LIGNE = '\r\n'
-
-const deux = (n) => String(n).padStart(2, '0')
 
 /**
  * A field that a spreadsheet would read as a formula (it starts with =, +, -, @, a tab or a carriage
@@ -35,14 +35,13 @@ function avecVirgule(texte) {
 function dateEtHeure(champs, texte) {
   if (!champs) return [texte, '']
   const { annee, mois, jour, heure, minute } = champs
-  return [`${deux(jour)}/${deux(mois)}/${annee}`, `${deux(heure)}:${deux(minute)}`]
+  return [`${deux(jour)}/${deux(mois)}/${annee}`, texteHeure(heure, minute)]
 }
 
 /** Where a row comes from: the station, or an earlier report ("rapport du 02/12/2025 (janvier.pdf)"). */
 function texteSource(source) {
   if (!source) return TEXTES.csvSourceBorne
-  const [a, m, j] = String(source.edition).split('-')
-  return TEXTES.csvSourceRapport(`${j}/${m}/${a}`, source.fichier)
+  return TEXTES.csvSourceRapport(texteJourCourt(String(source.edition)), source.fichier)
 }
 
 /**

@@ -9,8 +9,9 @@
 
 import { somme, texteArrondi, texteCentimes, decimal } from '../commun/argent.js'
 import { secondeAbsolue } from '../commun/horloge.js'
-import { labelMois, lirePeriode, sousTitrePeriode } from '../sessions/periodes.js'
-import { ANNEE_FIABLE, jourExiste } from '../sessions/sessions.js'
+import { lirePeriode, sousTitrePeriode } from '../sessions/periodes.js'
+import { cleJour, existe, labelMois } from '../commun/calendrier.js'
+import { ANNEE_FIABLE } from '../sessions/sessions.js'
 import { lireReglagesDuJson, objetReglages } from './reglages.js'
 import { REPARTITION_DEFAUT, coutsDesSessions, totaux } from '../tarifs/repartition.js'
 import { tarifsEffectifs } from '../tarifs/tarification.js'
@@ -33,8 +34,6 @@ const SORTE_RAPPORT = Object.freeze({
   // The report's other keys (station, sessions, totals) are not read back.
   autresCles: true,
 })
-
-const deux = (n) => String(n).padStart(2, '0')
 
 // A report made without knowing the station's memory says so plainly.
 const MEMOIRE_INCONNUE = Object.freeze({
@@ -60,7 +59,8 @@ function horodatage(texte, champs) {
  * have (31 February) dates nothing: it is never written as the day it would roll over to.
  */
 function horodatages(s) {
-  const datee = (champs) => (champs && jourExiste(champs) ? champs : null)
+  const datee = (champs) =>
+    champs && existe(champs.annee, champs.mois, champs.jour) ? champs : null
   return {
     debut: horodatage(s.debutTexte, s.horlogeInstable ? null : datee(s.debut)),
     fin: horodatage(s.finTexte, s.fin && s.fin.annee >= ANNEE_FIABLE ? datee(s.fin) : null),
@@ -134,7 +134,7 @@ function objetSomme(sessions, calcul, chiffre) {
 
 /** "2026-01-31": the local day of a date, as the paper's "Édité le …" writes it. */
 function jourLocal(date) {
-  return `${date.getFullYear()}-${deux(date.getMonth() + 1)}-${deux(date.getDate())}`
+  return cleJour(date.getFullYear(), date.getMonth() + 1, date.getDate())
 }
 
 /**

@@ -4,7 +4,7 @@
 // one French text.
 
 import { FORMAT_RAPPORT, VERSIONS_RAPPORT_LUES } from './donneesRapport.js'
-import { lireJour } from '../sessions/periodes.js'
+import { lireJour } from '../commun/calendrier.js'
 import { TEXTES } from '../textes.js'
 
 // The station writes its dates in 19 characters, a stamp it cannot read in some 40: far longer is not

@@ -11,7 +11,8 @@
 
 import { visit } from 'jsonc-parser'
 import { texteArrondi } from '../commun/argent.js'
-import { lireJour, labelJourComplet } from '../sessions/periodes.js'
+import { texteHeure } from '../commun/horloge.js'
+import { labelJourComplet, lireJour } from '../commun/calendrier.js'
 import { ANNEE_MAX, ANNEE_MIN } from '../tarifs/dates.js'
 import { PLAGES_MAX } from '../tarifs/plages.js'
 import { MODES, REPARTITION_DEFAUT } from '../tarifs/repartition.js'
@@ -51,8 +52,7 @@ const MOIS_JOUR = /^\d{2}-\d{2}$/
 // Odometers count in whole kilometres; ten million is beyond any car's.
 const KM_MAX = 10_000_000
 
-const deux = (n) => String(n).padStart(2, '0')
-const heureTexte = (minutes) => `${deux(Math.floor(minutes / 60))}:${deux(minutes % 60)}`
+const heureTexte = (minutes) => texteHeure(Math.floor(minutes / 60), minutes % 60)
 
 /** The empty settings: what the panel starts with. */
 export function reglagesVides() {

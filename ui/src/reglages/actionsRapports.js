@@ -6,10 +6,10 @@ import { invoke, texteErreur } from '../pont/bridge.js'
 import { etat } from '../etat.js'
 import { sessions } from '../bilan/etatDerive.js'
 import { ajoutTenues, identite, sessionEnConflit, sessionsTenues } from '../sessions/fusion.js'
-import { labelJourComplet } from '../sessions/periodes.js'
+import { labelJourComplet } from '../commun/calendrier.js'
 import { lireDate } from '../sessions/sessions.js'
 import { lireRapportPrecedent } from '../formats/rapportsPrecedents.js'
-import { cleJour } from '../commun/horloge.js'
+import { jourHorloge, texteHeure } from '../commun/horloge.js'
 import { texteDecimal } from '../commun/argent.js'
 import { TEXTES } from '../textes.js'
 
@@ -56,8 +56,7 @@ function empreinte(texte) {
 function dateSession(debut) {
   const d = lireDate(debut)
   if (!d) return String(debut)
-  const heure = `${String(d.heure).padStart(2, '0')}:${String(d.minute).padStart(2, '0')}`
-  return TEXTES.dateHeure(labelJourComplet(cleJour(d)), heure)
+  return TEXTES.dateHeure(labelJourComplet(jourHorloge(d)), texteHeure(d.heure, d.minute))
 }
 
 /** The window's refusal of a file, as a reason that follows "refusé :" ("fichier trop volumineux…."). */

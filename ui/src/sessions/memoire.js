@@ -3,7 +3,7 @@
 // has forgotten. Earlier reports the user adds bring those back; the screen, the paper and the
 // report's data say when the period still begins before the oldest one held.
 
-import { cleJour } from '../commun/horloge.js'
+import { jourHorloge } from '../commun/horloge.js'
 import { lirePeriode } from './periodes.js'
 
 /** The most sessions a station keeps. */
@@ -17,7 +17,7 @@ export function plusAncienneSession(sessions) {
   let plusAncienne = null
   for (const s of sessions) {
     if (s.horlogeInstable || !s.debut) continue
-    const jour = cleJour(s.debut)
+    const jour = jourHorloge(s.debut)
     if (plusAncienne === null || jour < plusAncienne) plusAncienne = jour
   }
   return plusAncienne

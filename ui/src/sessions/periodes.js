@@ -1,41 +1,9 @@
-// The report's periods: the months of the history and their labels, a year, or a range of days "Du … au …", both days included.
-// Days are compared as the station writes them (its own wall clock: each session's filing day, jourClasse)
-// and as the date fields give them (the computer's local time), as YYYY-MM-DD keys: no time zone
-// conversion anywhere.
+// The report's periods: the months of the history, a year, or a range of days "Du … au …", both days
+// included. Days are compared as the station writes them (its own wall clock: each session's filing day,
+// jourClasse) and as the date fields give them, as YYYY-MM-DD keys: no time zone conversion anywhere.
 
 import { TEXTES } from '../textes.js'
-import { formatDate } from '../commun/formatDate.js'
-
-const FORME_JOUR = /^(\d{4})-(\d{2})-(\d{2})$/
-
-const format_mois = formatDate({ month: 'long', year: 'numeric' })
-const format_nom_mois = formatDate({ month: 'long' })
-const format_jour = formatDate({
-  day: 'numeric',
-  month: 'long',
-  year: 'numeric',
-})
-
-const deux = (n) => String(n).padStart(2, '0')
-
-/** The day key YYYY-MM-DD of a date field's value, or null when it is not a day of the calendar. */
-export function lireJour(texte) {
-  const m = FORME_JOUR.exec(String(texte ?? '').trim())
-  if (!m) return null
-  const [annee, mois, jour] = m.slice(1).map(Number)
-  const date = new Date(annee, mois - 1, jour)
-  const existe =
-    date.getFullYear() === annee && date.getMonth() === mois - 1 && date.getDate() === jour
-  return existe ? `${m[1]}-${m[2]}-${m[3]}` : null
-}
-
-/** "1 mars 2025" for 2025-03-01. */
-export function labelJourComplet(cle) {
-  const jour = lireJour(cle)
-  if (!jour) return ''
-  const [a, m, j] = jour.split('-').map(Number)
-  return format_jour.format(new Date(a, m - 1, j))
-}
+import { labelJourComplet, labelMois, lireJour } from '../commun/calendrier.js'
 
 /**
  * The range of a period from its two date fields: { du, au } as day keys, or { erreur } with the text
@@ -107,37 +75,6 @@ export function periodeFichier(filtre) {
   }
   if (filtre.modeFiltre === 'mois' && filtre.moisSelectionne) return filtre.moisSelectionne
   return TEXTES.periodeFichierComplet
-}
-
-/** The month after a month key: 2025-12 → 2026-01. */
-export function moisSuivant(cle) {
-  const [a, m] = cle.split('-').map(Number)
-  return m === 12 ? `${a + 1}-01` : `${a}-${deux(m + 1)}`
-}
-
-/** Every month key from `premier` to `dernier`, both included; empty when they are reversed. */
-export function moisEntre(premier, dernier) {
-  const liste = []
-  for (let m = premier; m <= dernier; m = moisSuivant(m)) liste.push(m)
-  return liste
-}
-
-/** "mars" for 3. */
-export function nomMois(mois) {
-  return format_nom_mois.format(new Date(2000, mois - 1, 1))
-}
-
-/** "mars 2025" for 2025-03; empty for anything that is not a month key. */
-export function labelMois(cle) {
-  const m = /^(\d{4})-(\d{2})$/.exec(cle ?? '')
-  if (!m || +m[2] < 1 || +m[2] > 12) return ''
-  return format_mois.format(new Date(+m[1], +m[2] - 1, 1))
-}
-
-/** "mars" for 2025-03. */
-export function labelMoisSeul(cle) {
-  const m = /^\d{4}-(\d{2})$/.exec(cle ?? '')
-  return m && +m[1] >= 1 && +m[1] <= 12 ? nomMois(+m[1]) : ''
 }
 
 /** Distinct months, newest first. */

@@ -4,8 +4,18 @@
 
 import { TEXTES } from '../textes.js'
 import { ZERO, decimal, texteArrondi } from '../commun/argent.js'
-import { minutesEntre } from '../commun/horloge.js'
-import { labelJourComplet, labelMois, labelMoisSeul, nomMois } from './periodes.js'
+import { minutesEntre, texteHeure } from '../commun/horloge.js'
+import {
+  cleJour,
+  cleMois,
+  existe,
+  joursDuMois,
+  labelJourComplet,
+  labelMois,
+  labelMoisSeul,
+  nomMois,
+  texteJourCourt,
+} from '../commun/calendrier.js'
 
 // Before this year the station's clock is known to be wrong (it starts at 2000 after a power loss).
 export const ANNEE_FIABLE = 2025
@@ -13,11 +23,9 @@ export const ANNEE_FIABLE = 2025
 // The valid date text of the station: YYYY-MM-DD HH:MM:SS. The station writes its fields as they are:
 // the day is only known not to be 0 and the second may reach 65, so the reader keeps those rather than
 // rejects them: a second past 59 rolls over on the wall clock, a day past its month's end is kept as
-// written but dates nothing (jourExiste). Anything else (the "invalide([…])" form of a bad time stamp,
+// written but dates nothing (existe, in the calendar). Anything else (the "invalide([…])" form of a bad time stamp,
 // garbage) is undated.
 const FORME_DATE = /^(\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2})$/
-
-const deux = (n) => String(n).padStart(2, '0')
 
 /** The wall-clock fields of a valid date text, or null when the text is not one. */
 export function lireDate(texte) {
@@ -35,28 +43,12 @@ export function lireDate(texte) {
   return valide ? Object.freeze({ annee, mois, jour, heure, minute, seconde }) : null
 }
 
-const JOURS_DU_MOIS = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31]
-
-/** The number of days of a month of the calendar (1 to 12). */
-function joursDuMois(annee, mois) {
-  const bissextile = (annee % 4 === 0 && annee % 100 !== 0) || annee % 400 === 0
-  return mois === 2 && bissextile ? 29 : JOURS_DU_MOIS[mois - 1]
-}
-
-/**
- * Whether the fields' day is a day of their month. The station writes the day it counted, up to 31
- * whatever the month: 31 February is no day, and dates nothing.
- */
-export function jourExiste(d) {
-  return d.jour <= joursDuMois(d.annee, d.mois)
-}
-
 /** Month key YYYY-MM of the current UTC date. */
-export function moisCourantUtc(maintenant) {
-  return `${maintenant.getUTCFullYear()}-${deux(maintenant.getUTCMonth() + 1)}`
+function moisCourantUtc(maintenant) {
+  return cleMois(maintenant.getUTCFullYear(), maintenant.getUTCMonth() + 1)
 }
 
-const cleMois = (d) => `${String(d.annee).padStart(4, '0')}-${deux(d.mois)}`
+const moisDe = (d) => cleMois(d.annee, d.mois)
 
 function rangIndex(entree) {
   const n = Number(entree.index)
@@ -72,7 +64,7 @@ export function texteMinutes(minutes) {
 
 /** "14:30", or "--:--" for a date the station could not write. */
 function heureDe(d) {
-  return d ? `${deux(d.heure)}:${deux(d.minute)}` : TEXTES.heureInconnue
+  return d ? texteHeure(d.heure, d.minute) : TEXTES.heureInconnue
 }
 
 /**
@@ -115,8 +107,8 @@ function textesLigne(s) {
 function jourDeClassement(moisLogique, horlogeInstable, debut, fin) {
   if (!horlogeInstable) {
     for (const d of [fin, debut]) {
-      if (d && cleMois(d) === moisLogique) {
-        return `${moisLogique}-${deux(Math.min(d.jour, joursDuMois(d.annee, d.mois)))}`
+      if (d && moisDe(d) === moisLogique) {
+        return cleJour(d.annee, d.mois, Math.min(d.jour, joursDuMois(d.annee, d.mois)))
       }
     }
   }
@@ -163,8 +155,8 @@ export function modeleSessions(entrees, maintenant) {
     const anneeDebut = debut ? debut.annee : NaN
     const anneeFin = fin ? fin.annee : NaN
     let moisLogique
-    if (anneeFin >= ANNEE_FIABLE) moisLogique = moisPorte = cleMois(fin)
-    else if (anneeDebut >= ANNEE_FIABLE) moisLogique = moisPorte = cleMois(debut)
+    if (anneeFin >= ANNEE_FIABLE) moisLogique = moisPorte = moisDe(fin)
+    else if (anneeDebut >= ANNEE_FIABLE) moisLogique = moisPorte = moisDe(debut)
     else moisLogique = moisPorte || entree.moisRapport || moisCourantUtc(maintenant)
     const horlogeInstable = !(anneeDebut >= ANNEE_FIABLE)
     const dureeIncalculable =
@@ -172,8 +164,8 @@ export function modeleSessions(entrees, maintenant) {
       !debut ||
       !fin ||
       (anneeDebut >= ANNEE_FIABLE && anneeFin < ANNEE_FIABLE) ||
-      !jourExiste(debut) ||
-      !jourExiste(fin)
+      !existe(debut.annee, debut.mois, debut.jour) ||
+      !existe(fin.annee, fin.mois, fin.jour)
     const session = {
       cle: 0, // a key for the list (its place, set below): station indexes may repeat
       index: entree.index,
@@ -241,7 +233,5 @@ function texteSource(source) {
 
 /** "rapport du 01/02/2025": the mark of a line of the paper's compact table, which the table's legend explains. */
 function texteSourceCourte(source) {
-  if (!source) return ''
-  const [a, m, j] = source.edition.split('-')
-  return TEXTES.sourceRapportCourte(`${j}/${m}/${a}`)
+  return source ? TEXTES.sourceRapportCourte(texteJourCourt(source.edition)) : ''
 }

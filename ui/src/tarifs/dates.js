@@ -2,8 +2,7 @@
 // "14 janvier 2026", "1er févr. 2026", "2026-01-14", "mercredi 14 janvier 2026". A day of the week that
 // does not match its date is refused rather than guessed: one of the two was mistyped.
 
-import { minuteAbsolue } from '../commun/horloge.js'
-import { lireJour } from '../sessions/periodes.js'
+import { cleJour, deux, existe, jourSemaine } from '../commun/calendrier.js'
 import { TEXTES } from '../textes.js'
 
 // Full names and the short forms of French calendars and bills ("janv.", "jan", "févr.", "sep", "sept."),
@@ -38,8 +37,6 @@ const NOM_JOUR = new Map(
 export const ANNEE_MIN = 2000
 export const ANNEE_MAX = 2099
 
-const deux = (n) => String(n).padStart(2, '0')
-
 /**
  * Lower case, accents dropped, blanks single: "Février" and "fevrier" read the same, and the ordinal
  * "1ᵉʳ" of word processors reads as "1er".
@@ -51,13 +48,6 @@ export function simple(texte) {
     .toLowerCase()
     .replace(/\s+/g, ' ')
     .trim()
-}
-
-/** The day of the week of a day key: 0 for Sunday … 6 for Saturday (1 January 1970 was a Thursday). */
-export function jourSemaine(cle) {
-  const [annee, mois, jour] = cle.split('-').map(Number)
-  const jours = Math.floor(minuteAbsolue({ annee, mois, jour }) / 1440)
-  return (((jours + 4) % 7) + 7) % 7
 }
 
 /** The month number of a French month name or its short form ("févr.", "Aout", "déc"); null otherwise. */
@@ -125,15 +115,6 @@ function jourMois(m, i, avecAnnee) {
   return partieNonComprise(m, i)
 }
 
-const JOURS_DU_MOIS = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31]
-
-/** Whether a day of this century's calendar exists (the others are read the long way, which says why not). */
-function existe(annee, mois, jour) {
-  if (annee < ANNEE_MIN || annee > ANNEE_MAX || mois < 1 || mois > 12 || jour < 1) return false
-  const bissextile = annee % 4 === 0 && (annee % 100 !== 0 || annee % 400 === 0)
-  return jour <= (mois === 2 && bissextile ? 29 : JOURS_DU_MOIS[mois - 1])
-}
-
 /**
  * The day key of a typed day, or why it cannot be read: { jour: 'YYYY-MM-DD' } or { erreur, forme? }
  * (the erreur is a reason to put after the typed text, naming the part that could not be read;
@@ -142,7 +123,8 @@ function existe(annee, mois, jour) {
  */
 export function lireJourFrancais(texte) {
   // The form the panel writes its lists in (14/01/2026), read at once: a list may hold thousands.
-  const court = /^\s*(\d{2})\/(\d{2})\/(\d{4})\s*$/.exec(texte ?? '')
+  // Days of this century only: the others are read the long way, which says why not.
+  const court = /^\s*(\d{2})\/(\d{2})\/(20\d{2})\s*$/.exec(texte ?? '')
   if (court && existe(Number(court[3]), Number(court[2]), Number(court[1])))
     return { jour: `${court[3]}-${court[2]}-${court[1]}` }
   const m = mots(texte)
@@ -157,8 +139,8 @@ export function lireJourFrancais(texte) {
   const lu = jourMois(m, i, true)
   if (lu.erreur) return lu
   if (lu.fin < m.lus.length) return partieNonComprise(m, lu.fin)
-  const jour = lireJour(`${String(lu.annee).padStart(4, '0')}-${deux(lu.mois)}-${deux(lu.jour)}`)
-  if (!jour) return { erreur: partieHorsCalendrier(m, i, lu.fin) }
+  if (!existe(lu.annee, lu.mois, lu.jour)) return { erreur: partieHorsCalendrier(m, i, lu.fin) }
+  const jour = cleJour(lu.annee, lu.mois, lu.jour)
   if (lu.annee < ANNEE_MIN || lu.annee > ANNEE_MAX)
     return { erreur: TEXTES.anneeHorsPlage(lu.annee) }
   if (semaine !== null && jourSemaine(jour) !== semaine) {
@@ -210,12 +192,6 @@ export function lireListeJours(texte, nom) {
   return { jours: [...jours].sort(), erreurs }
 }
 
-/** "14/01/2026" for 2026-01-14: how a list of days is written back for editing. */
-export function texteJourCourt(cle) {
-  const [a, m, j] = cle.split('-')
-  return `${j}/${m}/${a}`
-}
-
 /**
  * A day of the year without its year, for a season ("1 avril", "1er avril", "1ᵉʳ déc", "01/04"): { cle:
  * 'MM-DD' } or { erreur } naming the part that could not be read. 29 February is a day of some years,
@@ -228,10 +204,8 @@ export function lectureJourDeLAnnee(texte) {
   if (lu.erreur) return lu
   if (lu.fin < m.lus.length) return partieNonComprise(m, lu.fin)
   // A leap year holds every day a month can have.
-  const cle = `${deux(lu.mois)}-${deux(lu.jour)}`
-  if (lu.mois > 12 || !lireJour(`2024-${cle}`))
-    return { erreur: partieHorsCalendrier(m, 0, lu.fin) }
-  return { cle }
+  if (!existe(2024, lu.mois, lu.jour)) return { erreur: partieHorsCalendrier(m, 0, lu.fin) }
+  return { cle: `${deux(lu.mois)}-${deux(lu.jour)}` }
 }
 
 /** A day of the year without its year, for a season: 'MM-DD', or null (lectureJourDeLAnnee). */

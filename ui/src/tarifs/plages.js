@@ -7,6 +7,7 @@
 // midnight belongs to the day it starts on: it applies whole when that day is in its season.
 
 import { lectureJourDeLAnnee } from './dates.js'
+import { texteHeure } from '../commun/horloge.js'
 import { TEXTES } from '../textes.js'
 
 /** A tariff holds at most this many off-peak ranges (a bill or the network operator gives two or three). */
@@ -36,8 +37,6 @@ const MOIS_NOMS = [
   'novembre',
   'décembre',
 ]
-
-const deux = (n) => String(n).padStart(2, '0')
 
 /** The minute of the day of an hour read by HEURE (its hours in group `i`), or null past 24:00. */
 function minuteDuJour(m, i) {
@@ -123,7 +122,7 @@ export function lirePlages(texte) {
   return { plages, erreurs }
 }
 
-const heureTexte = (minutes) => `${deux(Math.floor(minutes / 60))}:${deux(minutes % 60)}`
+const heureTexte = (minutes) => texteHeure(Math.floor(minutes / 60), minutes % 60)
 
 function jourDeLAnneeTexte(cle) {
   const [mois, jour] = cle.split('-').map(Number)

@@ -15,9 +15,8 @@
 // the night's hours take the colour of the day that began the evening before.
 
 import { decimal, texteArrondi } from '../commun/argent.js'
-import { lireJourFrancais, lireListeJours, texteJourCourt } from './dates.js'
-import { champsDeMinute, minuteAbsolue } from '../commun/horloge.js'
-import { labelJourComplet } from '../sessions/periodes.js'
+import { lireJourFrancais, lireListeJours } from './dates.js'
+import { cleDeJour, jourDeCle, labelJourComplet, texteJourCourt } from '../commun/calendrier.js'
 import { dansSaison, lirePlages, textePlage } from './plages.js'
 import { lecturePrix } from './tarifs.js'
 import { TEXTES } from '../textes.js'
@@ -54,20 +53,6 @@ export function classe(cle) {
 const JOUR = 1440
 const TEMPO_DEBUT_JOUR = 6 * 60
 const TEMPO_DEBUT_CREUSES = 22 * 60
-
-const deux = (n) => String(n).padStart(2, '0')
-
-/** The day key of a day counted from 1970-01-01 (day 0). */
-export function cleDeJour(jour) {
-  const c = champsDeMinute(jour * JOUR)
-  return `${String(c.annee).padStart(4, '0')}-${deux(c.mois)}-${deux(c.jour)}`
-}
-
-/** The day counted from 1970-01-01 of a day key. */
-export function jourDeCle(cle) {
-  const [annee, mois, jour] = cle.split('-').map(Number)
-  return Math.floor(minuteAbsolue({ annee, mois, jour }) / JOUR)
-}
 
 // Tempo's coloured days as sets, made once per tariff (tariffs are never changed in place).
 const couleursTempo = new WeakMap()

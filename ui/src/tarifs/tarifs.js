@@ -10,7 +10,7 @@ import {
   texteArrondi,
   texteDecimal,
 } from '../commun/argent.js'
-import { labelJourComplet } from '../sessions/periodes.js'
+import { labelJourComplet } from '../commun/calendrier.js'
 import { TEXTES } from '../textes.js'
 
 // A price is a plain positive decimal with a dot or a comma: no sign, no exponent; then, as bills and
