@@ -1,16 +1,6 @@
 // Exact fractions: the one rounding of a cost, and shown parts that add up to their shown sum.
 import { describe, expect, it } from 'vitest'
-import {
-  ajouter,
-  arrondiF,
-  arrondisDeSomme,
-  arrondisDeSommes,
-  foisF,
-  fraction,
-  nouvelleSomme,
-  plusF,
-  sommeF,
-} from '../src/commun/fraction.js'
+import { arrondiF, arrondisDeSomme, fraction, plusF, sommeF } from '../src/commun/fraction.js'
 
 const f = (p, q = 1) => fraction(BigInt(p), BigInt(q))
 
@@ -44,19 +34,11 @@ describe('fractions', () => {
     expect(arrondisDeSomme(parts, 2)).toEqual(centiemes)
   })
 
-  /** Sums made of the given shares, class by class. */
-  const sommes = (classes) =>
-    classes.map((parts) => {
-      const s = nouvelleSomme()
-      parts.forEach((x) => ajouter(s, x))
-      return s
-    })
-
   it.each([
-    // 1/300 + 1/600 is 0.005 exactly: rounded from its shares' rounded-down units it would give 0.00.
+    // 1/300 + 1/600 is 0.005 exactly: a tie, rounded away from zero.
     ['a tie made of inexact shares', [[f(1, 300), f(1, 600)]], [1n]],
     // The first two classes hold 0.005 each; the one listed first takes the hundredth, whatever its
-    // shares (from units alone the inexact one would seem the smaller).
+    // shares.
     ['a tie of remainders', [[f(1, 300), f(1, 600)], [f(1, 200)], [f(3, 1000)]], [1n, 0n, 0n]],
     [
       'a tie of remainders, exact first',
@@ -67,18 +49,6 @@ describe('fractions', () => {
     ['thirds over many sessions', [Array(7).fill(f(1, 3)), Array(5).fill(f(2, 3))], [234n, 333n]],
     ['shares below zero', [[f(-1, 3), f(-1, 6)], [f(-1, 7)]], [-50n, -14n]],
   ])('sums exactly %s', (_, classes, centiemes) => {
-    expect(arrondisDeSommes(sommes(classes), 2)).toEqual(centiemes)
     expect(arrondisDeSomme(classes.map(sommeF), 2)).toEqual(centiemes)
-  })
-
-  it('agrees with the exact sums on sessions of every length', () => {
-    // Energies of 0.01 to 40 kWh spread over 1 to 3000 minutes, in three classes.
-    const classes = [[], [], []]
-    for (let i = 1; i <= 300; i++) {
-      const minutes = BigInt(1 + ((i * 7919) % 3000))
-      const energie = f((i * 104729) % 4000, 100)
-      classes[i % 3].push(foisF(energie, fraction(BigInt(i % 11), minutes)))
-    }
-    expect(arrondisDeSommes(sommes(classes), 2)).toEqual(arrondisDeSomme(classes.map(sommeF), 2))
   })
 })
