@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest'
-import { coutCentimes, decimal, somme, texteArrondi, texteCentimes } from '../src/commun/argent.js'
+import { decimal, somme, texteArrondi, texteCentimes } from '../src/commun/argent.js'
+import { couts } from './support/prixDates.js'
+import { session } from './support/sessions.js'
 
 describe('exact amounts', () => {
   it.each([
@@ -15,7 +17,9 @@ describe('exact amounts', () => {
     [0.02, 0.25, '0.01'],
     [25497.45, 0.3, '7649.24'],
   ])('%s kWh at %s €/kWh costs %s €', (kwh, prix, attendu) => {
-    expect(texteCentimes(coutCentimes(kwh, prix))).toBe(attendu)
+    const s = session('2025-03-05 10:00', '2025-03-05 11:00', String(kwh))
+    const { lignes } = couts([s], { tarifs: [], prix: decimal(prix) })
+    expect(texteCentimes(lignes.get(s.cle).centimes)).toBe(attendu)
   })
 
   it('rounds negative amounts away from zero as well', () => {

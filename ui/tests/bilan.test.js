@@ -3,8 +3,8 @@ import { describe, expect, it } from 'vitest'
 import { modeleSessions } from '../src/sessions/sessions.js'
 import { sousTotauxParMois } from '../src/bilan/sousTotaux.js'
 import { barresGraphique } from '../src/bilan/graphique.js'
-import { coutDesSessions, coutsParSession, lirePrix } from '../src/tarifs/tarifs.js'
-import { prixDates } from './support/prixDates.js'
+import { lirePrix } from '../src/tarifs/tarifs.js'
+import { couts as coutsDe, prixDates } from './support/prixDates.js'
 import { texteCentimes } from '../src/commun/argent.js'
 import { sessionsDuFiltre } from '../src/sessions/periodes.js'
 
@@ -27,7 +27,7 @@ const annee2025 = sessionsDuFiltre(SESSIONS, { modeFiltre: 'annee', annee: '2025
 describe('subtotals per month', () => {
   const colonnes = (lignes) => lignes.map((l) => [l.label, l.sessions, l.kwhTexte, l.coutTexte])
   const parMois = (sessions, tarification) =>
-    sousTotauxParMois(sessions, coutsParSession(sessions, tarification))
+    sousTotauxParMois(sessions, coutsDe(sessions, tarification).lignes)
 
   it('gives each month of the year its sessions and energy, oldest first, no cost without a price', () => {
     expect(colonnes(parMois(annee2025, { tarifs: [], prix: null }))).toEqual([
@@ -71,7 +71,7 @@ describe('sums a reader can check', () => {
     ],
     MAINTENANT,
   )
-  const couts = coutsParSession(sessions, { tarifs: [], prix: lirePrix('0.2516') })
+  const { lignes: couts, sommes } = coutsDe(sessions, { tarifs: [], prix: lirePrix('0.2516') })
 
   it('gives each month the sum of its rows, and the months add up to the total', () => {
     const lignes = sessions.map((s) => texteCentimes(couts.get(s.cle).centimes))
@@ -81,7 +81,7 @@ describe('sums a reader can check', () => {
       ['13.81', '54.90'],
       ['14.73', '58.52'],
     ])
-    const total = coutDesSessions(sessions, couts).centimes
+    const total = sommes.total.centimes
     expect(texteCentimes(total)).toBe('28.54')
     expect(mois.reduce((t, l) => t + l.centimes, 0n)).toBe(total)
   })

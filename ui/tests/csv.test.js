@@ -2,9 +2,9 @@
 import { describe, expect, it } from 'vitest'
 import { modeleSessions } from '../src/sessions/sessions.js'
 import { champ, texteCsv } from '../src/formats/csv.js'
-import { coutsParSession, lirePrix } from '../src/tarifs/tarifs.js'
+import { lirePrix } from '../src/tarifs/tarifs.js'
 import { nomFichierCsv, partieDeNom } from '../src/pont/telechargement.js'
-import { prixDates } from './support/prixDates.js'
+import { couts, prixDates } from './support/prixDates.js'
 
 const MAINTENANT = new Date(Date.UTC(2026, 0, 31, 12, 0, 0))
 const entree = (index, debut, fin, energie) => ({ index, debut, fin, energie })
@@ -26,7 +26,7 @@ const lignes = (texte) => texte.slice(1).split('\r\n')
 const csv = (sessions, { prix = '', liste = [], exclues = [] } = {}) => {
   const tarification = { tarifs: prixDates(...liste), prix: lirePrix(prix) }
   return texteCsv(sessions, {
-    couts: coutsParSession(sessions, tarification),
+    couts: couts(sessions, tarification).lignes,
     chiffre: tarification.tarifs.length > 0 || Boolean(tarification.prix?.n),
     exclues: new Set(exclues),
   })

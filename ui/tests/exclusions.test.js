@@ -30,6 +30,7 @@ const {
   sessionsRapport,
   sommes,
   sousTotaux,
+  tarifsUtilises,
   texteCoutLigne,
   totalKwh,
 } = await import('../src/bilan/etatDerive.js')
@@ -139,6 +140,8 @@ describe('left-out sessions count nowhere', () => {
       texteKwh(totalKwh.value),
       texteCentimes(coutTotal.value),
     ]).toEqual(totaux)
+    // The single price is in the paper's header: no tariff is listed as used.
+    expect(tarifsUtilises.value).toEqual([])
     expect(sousTotaux.value.map((l) => [l.mois, l.sessions, l.kwhTexte, l.coutTexte])).toEqual(mois)
     const bars = Object.fromEntries(barres.value.map((b) => [b.mois, b.valeur]))
     expect([bars['2025-01'], bars['2025-02']]).toEqual(chart)

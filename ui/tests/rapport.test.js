@@ -3,7 +3,8 @@
 import { describe, expect, it } from 'vitest'
 import { texteCentimes } from '../src/commun/argent.js'
 import { modeleSessions } from '../src/sessions/sessions.js'
-import { coutDesSessions, coutsParSession, lirePrix } from '../src/tarifs/tarifs.js'
+import { lirePrix } from '../src/tarifs/tarifs.js'
+import { couts as coutsDe } from './support/prixDates.js'
 import {
   aUneHorlogeIncorrecte,
   infosRapport,
@@ -83,18 +84,18 @@ describe('money on the report: every total is the sum of the amounts printed abo
     [[12.35, 0.05], '1', '12.40', ['12.35 €', '0.05 €'], '12.40', true],
   ])('%j kWh at %s €/kWh', (energies, prix, kwh, lignes, cout, note) => {
     const sessions = sessionsDe(energies)
-    const couts = coutsParSession(sessions, { tarifs: [], prix: lirePrix(prix) })
+    const { lignes: couts, sommes } = coutsDe(sessions, { tarifs: [], prix: lirePrix(prix) })
     expect(texteKwh(totalKwh(sessions))).toBe(kwh)
     expect(sessions.map((s) => texteEuros(couts.get(s.cle).centimes))).toEqual(lignes)
-    expect(texteCentimes(coutDesSessions(sessions, couts).centimes)).toBe(cout)
+    expect(texteCentimes(sommes.total.centimes)).toBe(cout)
     expect(noteEnergiesDue(sessions, false)).toBe(note)
   })
 
   it.each([['0'], [''], ['-1'], ['1e400']])('costs nothing without a price (%j)', (prix) => {
     const sessions = sessionsDe([0.125, 0.125])
-    const couts = coutsParSession(sessions, { tarifs: [], prix: lirePrix(prix) })
+    const { lignes: couts, sommes } = coutsDe(sessions, { tarifs: [], prix: lirePrix(prix) })
     expect(couts.size).toBe(0)
-    expect(coutDesSessions(sessions, couts)).toMatchObject({ centimes: 0n, sansPrix: 2 })
+    expect(sommes.total).toMatchObject({ centimes: 0n, sansPrix: 2 })
   })
 
   it("says why the energies do not add up when a month's rows miss its subtotal", () => {

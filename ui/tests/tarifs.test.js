@@ -2,18 +2,9 @@
 import { describe, expect, it } from 'vitest'
 import { texteCentimes, texteArrondi } from '../src/commun/argent.js'
 import { modeleSessions } from '../src/sessions/sessions.js'
-import {
-  aUnPrix,
-  coutDesSessions,
-  coutsParSession,
-  lecturePrix,
-  lirePrix,
-  prixDeSession,
-  tarifEnVigueur,
-  textePrix,
-  textePrixUtilise,
-} from '../src/tarifs/tarifs.js'
-import { prixDates } from './support/prixDates.js'
+import { aUnPrix, lecturePrix, lirePrix, tarifEnVigueur, textePrix } from '../src/tarifs/tarifs.js'
+import { lignesPrixUtilise, textePrixUtilise } from '../src/bilan/rapport.js'
+import { couts, prixDates } from './support/prixDates.js'
 
 const MAINTENANT = new Date(Date.UTC(2026, 0, 31, 12, 0, 0))
 const entree = (index, debut, fin, energie) => ({ index, debut, fin, energie })
@@ -84,8 +75,8 @@ describe('the price field', () => {
       MAINTENANT,
     )
     for (const texte of ['0,3', '0.3']) {
-      const couts = coutsParSession([s], { tarifs: [], prix: lirePrix(texte) })
-      expect(texteCentimes(couts.get(0).centimes)).toBe('3.00')
+      const { lignes } = couts([s], { tarifs: [], prix: lirePrix(texte) })
+      expect(texteCentimes(lignes.get(0).centimes)).toBe('3.00')
     }
   })
 })
@@ -93,6 +84,11 @@ describe('the price field', () => {
 describe('the price in force for each session', () => {
   // Given out of order, one with a decimal comma.
   const tarifs = prixDates(['2025-08-01', '0,2516'], ['2025-02-01', '0.2016'])
+  /** The price a session is costed at, as typed (null for none). */
+  const prixDe = (s, tarification) => {
+    const p = couts([s], tarification).details[s.cle].tarif?.prix.base
+    return p ? texteArrondi(p, p.e) : null
+  }
   const sessions = modeleSessions(
     [
       entree(0, '2025-01-31 10:00:00', '2025-01-31 11:00:00', 10), // before the list
@@ -115,27 +111,28 @@ describe('the price in force for each session', () => {
     [5, '0.2516'],
     [6, '0.2516'],
   ])('session %i is costed at %j', (i, prix) => {
-    const p = prixDeSession(sessions[i], { tarifs, prix: lirePrix('0.1') })
-    expect(p && texteArrondi(p, p.e)).toBe(prix)
+    expect(prixDe(sessions[i], { tarifs, prix: lirePrix('0.1') })).toBe(prix)
   })
 
   it('takes the price of the first day of its month for an estimated session', () => {
     const milieu = prixDates(['2025-08-01', '0.25'], ['2025-08-15', '0.30'])
     // Its end is on 20 August, but its start is not dated: it counts on 1 August.
-    expect(tarifEnVigueur(milieu, '2025-08-20').prixTexte).toBe('0.30')
-    expect(texteArrondi(prixDeSession(sessions[4], { tarifs: milieu }), 2)).toBe('0.25')
+    expect(texteArrondi(tarifEnVigueur(milieu, '2025-08-20').prix.base, 2)).toBe('0.30')
+    expect(prixDe(sessions[4], { tarifs: milieu })).toBe('0.25')
   })
 
   it('costs each session at its own price, rounds each once, adds them, and lists the prices used', () => {
-    const cout = coutDesSessions(sessions, coutsParSession(sessions, { tarifs }))
+    const { total, tarifsUtilises } = couts(sessions, { tarifs }).sommes
     // 3 × (10 kWh × 0.2016 = 2.016 → 2.02), 2 × 2.516 → 2.52 and 16.34 × 0.2516 = 4.111144 → 4.11
-    expect(texteCentimes(cout.centimes)).toBe('15.21')
-    expect(cout.sansPrix).toBe(1)
-    expect(cout.prixUtilises.map((u) => [u.depuis, u.sessions, texteArrondi(u.kwh, 2)])).toEqual([
-      ['2025-02-01', 3, '30.00'],
-      ['2025-08-01', 3, '36.34'],
-    ])
-    expect(cout.prixUtilises.map(textePrixUtilise)).toEqual([
+    expect(texteCentimes(total.centimes)).toBe('15.21')
+    expect(total.sansPrix).toBe(1)
+    expect(tarifsUtilises.map((u) => [u.tarif.depuis, u.sessions, texteArrondi(u.kwh, 2)])).toEqual(
+      [
+        ['2025-02-01', 3, '30.00'],
+        ['2025-08-01', 3, '36.34'],
+      ],
+    )
+    expect(tarifsUtilises.map((u) => lignesPrixUtilise(u)[0])).toEqual([
       'À partir du 1 février 2025 : 0.2016 €/kWh — 3 sessions, 30.00 kWh',
       'À partir du 1 août 2025 : 0.2516 €/kWh — 3 sessions, 36.34 kWh',
     ])
@@ -148,15 +145,11 @@ describe('the price in force for each session', () => {
 
   it('keeps the single price when no list is kept', () => {
     const seul = { tarifs: [], prix: lirePrix('0.25') }
-    expect(texteArrondi(prixDeSession(sessions[0], seul), 2)).toBe('0.25')
-    expect(prixDeSession(sessions[0], { tarifs: [], prix: lirePrix('0') })).toBeNull()
-    expect(prixDeSession(sessions[0], { tarifs: [], prix: null })).toBeNull()
+    expect(prixDe(sessions[0], seul)).toBe('0.25')
+    expect(prixDe(sessions[0], { tarifs: [], prix: lirePrix('0') })).toBeNull()
+    expect(prixDe(sessions[0], { tarifs: [], prix: null })).toBeNull()
     // 16.34 kWh at 0.25 is 4.085, rounded up to 4.09 (a binary product gives 4.08)
-    const cout = coutDesSessions([sessions[5]], coutsParSession([sessions[5]], seul))
-    expect([texteCentimes(cout.centimes), cout.sansPrix, cout.prixUtilises]).toEqual([
-      '4.09',
-      0,
-      [],
-    ])
+    const { total } = couts([sessions[5]], seul).sommes
+    expect([texteCentimes(total.centimes), total.sansPrix]).toEqual(['4.09', 0])
   })
 })

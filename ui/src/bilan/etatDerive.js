@@ -8,10 +8,11 @@ import * as periodes from '../sessions/periodes.js'
 import { modeleSessions } from '../sessions/sessions.js'
 import { entreesFusionnees } from '../sessions/fusion.js'
 import { faitsMemoire, plusAncienneSession } from '../sessions/memoire.js'
-import { estChiffre, lirePrix, textePrix, textePrixUtilise } from '../tarifs/tarifs.js'
+import { estChiffre, lirePrix, textePrix } from '../tarifs/tarifs.js'
 import { lireTarifs, texteOption } from '../tarifs/tarification.js'
 import {
   PUISSANCE_DEFAUT,
+  coutsChiffres,
   coutsDesSessions,
   lirePuissance,
   phraseRepartition,
@@ -121,15 +122,8 @@ export const coutsDetail = computed(() =>
   coutsDesSessions(sessions.value, tarification.value, repartition.value),
 )
 
-// The rows' rounded costs as the lists, the CSV and the monthly lines read them: cle → { centimes, tarif }.
-export const couts = computed(() => {
-  const m = new Map()
-  for (const s of sessions.value) {
-    const c = coutsDetail.value[s.cle]
-    if (c && c.centimes !== null) m.set(s.cle, c)
-  }
-  return m
-})
+/** The rows' rounded costs as the lists, the CSV and the monthly lines read them (coutsChiffres). */
+export const couts = computed(() => coutsChiffres(sessions.value, coutsDetail.value))
 
 const textesCouts = computed(() => {
   const textes = new Map()
@@ -188,22 +182,17 @@ export const remarqueListe = computed(() => {
 })
 
 /**
- * The tariffs of the dated list the period used, as the paper lists them: each its lines (date,
- * option, prices, off-peak hours, the white and red days used), the first followed by its sessions
- * and energy.
+ * The tariffs of the dated list the period used, as the paper lists them (rapport.js lignesPrixUtilise);
+ * none for the single price, which the report's header gives.
  */
-export const tarifsUtilises = computed(() => {
-  if (!avecListePrix.value) return []
-  return sommes.value.tarifsUtilises.map(({ tarif, sessions, kwh, lignes }) => {
-    const base = tarif.prix.base
-    const premiere =
-      tarif.option === 'base'
-        ? textePrixUtilise({ depuis: tarif.depuis, prixTexte: texteArrondi(base, base.e) })
-        : lignes[0]
-    const suite = TEXTES.detailPrixUtilise(sessions, texteArrondi(kwh, 2))
-    return { cle: tarif.depuis, lignes: [premiere + suite, ...lignes.slice(1)] }
-  })
-})
+export const tarifsUtilises = computed(() =>
+  avecListePrix.value
+    ? sommes.value.tarifsUtilises.map((u) => ({
+        cle: u.tarif.depuis,
+        lignes: rapport.lignesPrixUtilise(u),
+      }))
+    : [],
+)
 
 // In whole cents (a BigInt): the sum of the counted rows' costs.
 export const coutTotal = computed(() => sommes.value.total.centimes)

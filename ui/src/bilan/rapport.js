@@ -4,7 +4,7 @@
 
 import { TEXTES } from '../textes.js'
 import { arrondi, somme, texteArrondi, texteCentimes } from '../commun/argent.js'
-import { labelMois } from '../commun/calendrier.js'
+import { labelJourComplet, labelMois } from '../commun/calendrier.js'
 import { formatDate } from '../commun/formatDate.js'
 
 const format_jour_long = formatDate({
@@ -43,6 +43,23 @@ export function plusieursAnnees(sessions) {
 /** Whether the list holds a row whose start the station's clock could not date. */
 export function aUneHorlogeIncorrecte(sessions) {
   return sessions.some((s) => s.horlogeInstable)
+}
+
+/** "À partir du 1 février 2025 : 0.2016 €/kWh": a Base tariff as the paper lists a price used. */
+export function textePrixUtilise(tarif) {
+  const prix = tarif.prix.base
+  return TEXTES.prixUtilise(labelJourComplet(tarif.depuis), texteArrondi(prix, prix.e))
+}
+
+/**
+ * The paper's lines for a tariff the period used (repartition.js totaux, tarifsUtilises): its own
+ * lines, a Base tariff's first one its price alone, that first line followed by its sessions and
+ * energy (" — 3 sessions, 30.00 kWh").
+ */
+export function lignesPrixUtilise({ tarif, sessions, kwh, lignes }) {
+  const premiere = tarif.option === 'base' ? textePrixUtilise(tarif) : lignes[0]
+  const detail = TEXTES.detailPrixUtilise(sessions, texteArrondi(kwh, 2))
+  return [premiere + detail, ...lignes.slice(1)]
 }
 
 /** "16 décembre 2026": the day the report is printed. */

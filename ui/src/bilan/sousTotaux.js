@@ -6,8 +6,8 @@ import { ZERO, plus, texteArrondi, texteCentimes } from '../commun/argent.js'
 /**
  * One line per month the sessions are filed under, oldest first: { mois, label, sessions, kwh,
  * kwhTexte, centimes, coutTexte }. A month's cost is the sum of its rows' costs (`couts`, as
- * coutsParSession gives them), so it adds up to what its rows print; a month with no priced row has
- * `centimes` null and an empty `coutTexte`.
+ * repartition.js coutsChiffres gives them), so it adds up to what its rows print; a month with no
+ * priced row has `centimes` null and an empty `coutTexte`.
  */
 export function sousTotauxParMois(sessions, couts) {
   const parMois = new Map()

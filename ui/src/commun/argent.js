@@ -53,11 +53,6 @@ export function somme(decimaux) {
   return decimaux.reduce(plus, ZERO)
 }
 
-/** a × b, exactly. */
-export function fois(a, b) {
-  return { n: a.n * b.n, e: a.e + b.e }
-}
-
 /** The decimal rounded half away from zero to `chiffres` digits, as a BigInt scaled by 10^chiffres. */
 export function arrondi(d, chiffres) {
   if (d.e <= chiffres) return aEchelle(d, chiffres)
@@ -66,18 +61,6 @@ export function arrondi(d, chiffres) {
   let q = absolu / diviseur
   if ((absolu % diviseur) * 2n >= diviseur) q += 1n
   return d.n < 0n ? -q : q
-}
-
-/** The amount in whole cents, rounded half away from zero. */
-export function centimes(d) {
-  return arrondi(d, 2)
-}
-
-/** The exact cost in cents of an energy (kWh) at a price (€/kWh), both as written. */
-export function coutCentimes(kwh, prix) {
-  const a = decimal(kwh)
-  const b = decimal(prix)
-  return a && b ? centimes(fois(a, b)) : 0n
 }
 
 /** "4.09" for 409n cents; "-0.50" for -50n. The figure only, with a dot, like toFixed(2). */

@@ -46,8 +46,8 @@ function texteSource(source) {
 
 /**
  * The CSV text (byte-order mark included) of the sessions, in the order given. With `chiffre` (a price
- * is set), a cost column follows the energy: each row's cost as `couts` (coutsParSession) gives it,
- * empty where no price is in force. A left-out session (its `cle` in `exclues`) keeps its row, marked in
+ * is set), a cost column follows the energy: each row's cost as `couts` (repartition.js
+ * coutsChiffres) gives it, empty where no price is in force. A left-out session (its `cle` in `exclues`) keeps its row, marked in
  * the last column, with no cost: it counts in nothing. With `classes` (the price classes the report's
  * sessions use, other than Base) and `details` (each session's cost, repartition.js coutsDesSessions),
  * one column per class gives the row's energy in it, and under Tempo a column its days' colours. The

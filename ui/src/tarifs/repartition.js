@@ -208,6 +208,19 @@ export function coutsDesSessions(sessions, tarification, repartition = REPARTITI
   return couts
 }
 
+/**
+ * The rows' rounded costs as the list, the CSV and the month lines read them, from every session's cost
+ * (coutsDesSessions): a Map from the `cle` of each session a tariff costs to its cost.
+ */
+export function coutsChiffres(sessions, couts) {
+  const chiffres = new Map()
+  for (const s of sessions) {
+    const c = couts[s.cle]
+    if (c && c.centimes !== null) chiffres.set(s.cle, c)
+  }
+  return chiffres
+}
+
 function nouveauTotal() {
   return { sessions: 0, sansPrix: 0, prixMaximal: 0, centimes: 0n, parClasse: new Map() }
 }

@@ -1,17 +1,6 @@
-// Prices: the price field read exactly; the dated entry in force on a day, the price each session is
-// costed at, and its cost.
+// Prices: the price field read exactly, and the dated entry in force on a day.
 
-import {
-  ZERO,
-  centimes,
-  decimal,
-  fois,
-  plus,
-  texteArrondi,
-  texteDecimal,
-} from '../commun/argent.js'
-import { labelJourComplet } from '../commun/calendrier.js'
-import { TEXTES } from '../textes.js'
+import { decimal, texteDecimal } from '../commun/argent.js'
 
 // A price is a plain positive decimal with a dot or a comma: no sign, no exponent; then, as bills and
 // suppliers' sites write it, maybe its unit: "€", "€/kWh", either followed by "TTC".
@@ -81,80 +70,9 @@ export function tarifEnVigueur(tarifs, jour) {
 }
 
 /**
- * How sessions are costed: `tarification` is { tarifs, prix }, the dated list and the single price (a
- * decimal or null). With a dated list, a session is costed at the price in force on the day it is
- * filed on (a session whose start the station could not date, at the price of the first day of its
- * month); without one, at the single price when it is above 0.
+ * Whether sessions are costed at all (`tarification`: { tarifs, prix }, the dated list and the single
+ * price, a decimal or null): by the dated list, or without one by the single price when above 0.
  */
 export function estChiffre(tarification) {
   return tarification.tarifs?.length > 0 || aUnPrix(tarification.prix)
-}
-
-/** The dated entry a session is costed with (null without a list or before its first date). */
-function tarifDeSession(session, tarification) {
-  return tarification.tarifs?.length
-    ? tarifEnVigueur(tarification.tarifs, session.jourClasse)
-    : null
-}
-
-/** The price of a session as a decimal, or null for none. */
-export function prixDeSession(session, tarification) {
-  if (tarification.tarifs?.length) return tarifDeSession(session, tarification)?.prix ?? null
-  return aUnPrix(tarification.prix) ? tarification.prix : null
-}
-
-/**
- * Each session's cost, rounded once, half away from zero, to the cent: a Map from its `cle` to
- * { centimes (a BigInt), tarif (the dated entry used, or null) }. A session with no price in force is
- * not in the map. Made once per history and prices; a period then only adds its rows' cents, so every
- * subtotal and total is the sum of the amounts printed above it.
- */
-export function coutsParSession(sessions, tarification) {
-  const couts = new Map()
-  if (!estChiffre(tarification)) return couts
-  for (const s of sessions) {
-    const prix = prixDeSession(s, tarification)
-    if (!prix) continue
-    couts.set(s.cle, {
-      centimes: centimes(fois(s.energie, prix)),
-      tarif: tarifDeSession(s, tarification),
-    })
-  }
-  return couts
-}
-
-/**
- * The cost of sessions from their rows' costs (coutsParSession): the total in whole cents, the number of
- * sessions with no price in force, and for a dated list the prices used with their sessions and energy.
- */
-export function coutDesSessions(sessions, couts) {
-  let total = 0n
-  let sansPrix = 0
-  const utilises = new Map()
-  for (const s of sessions) {
-    const cout = couts.get(s.cle)
-    if (!cout) {
-      sansPrix++
-      continue
-    }
-    total += cout.centimes
-    if (cout.tarif) {
-      const u = utilises.get(cout.tarif) ?? { ...cout.tarif, sessions: 0, kwh: ZERO }
-      u.sessions++
-      u.kwh = plus(u.kwh, s.energie)
-      utilises.set(cout.tarif, u)
-    }
-  }
-  const prixUtilises = [...utilises.values()].sort((a, b) => (a.depuis < b.depuis ? -1 : 1))
-  return { centimes: total, sansPrix, prixUtilises }
-}
-
-/**
- * "À partir du 1 février 2025 : 0.2016 €/kWh", as the paper lists a price used, followed for an entry of
- * coutDesSessions by its sessions and energy (" — 12 sessions, 123.45 kWh").
- */
-export function textePrixUtilise(tarif) {
-  const prix = TEXTES.prixUtilise(labelJourComplet(tarif.depuis), tarif.prixTexte)
-  if (tarif.sessions === undefined) return prix
-  return prix + TEXTES.detailPrixUtilise(tarif.sessions, texteArrondi(tarif.kwh, 2))
 }
