@@ -2,7 +2,6 @@
 import { describe, expect, it } from 'vitest'
 import {
   lectureJourDeLAnnee,
-  lireJourDeLAnnee,
   lireJourFrancais,
   lireListeJours,
   numeroMois,
@@ -148,7 +147,7 @@ describe('a day of the year, for a season', () => {
     ['13/13', null],
     ['1 dé', null],
   ])('%j', (texte, cle) => {
-    expect(lireJourDeLAnnee(texte)).toBe(cle)
+    expect(lectureJourDeLAnnee(texte).cle ?? null).toBe(cle)
   })
 
   it.each([

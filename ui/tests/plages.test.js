@@ -1,12 +1,6 @@
 // Off-peak ranges as the network operator states them and the user types them.
 import { describe, expect, it } from 'vitest'
-import {
-  dansSaison,
-  lecturePlage,
-  lirePlage,
-  lirePlages,
-  textePlage,
-} from '../src/tarifs/plages.js'
+import { dansSaison, lecturePlage, lirePlages, textePlage } from '../src/tarifs/plages.js'
 
 const h = (heures, minutes = 0) => heures * 60 + minutes
 
@@ -59,14 +53,13 @@ describe('one range', () => {
   ])('%j', (texte, attendu) => {
     if (typeof attendu === 'string') {
       expect(lecturePlage(texte)).toEqual({ erreur: attendu })
-      expect(lirePlage(texte)).toBeNull()
       return
     }
     const { ecrit, ...lue } = attendu
-    expect(lirePlage(texte)).toEqual(lue)
+    expect(lecturePlage(texte)).toEqual({ plage: lue })
     expect(textePlage(lue)).toBe(ecrit)
     // What the editor writes back reads as the same range.
-    expect(lirePlage(ecrit)).toEqual(lue)
+    expect(lecturePlage(ecrit)).toEqual({ plage: lue })
   })
 })
 
@@ -120,8 +113,8 @@ describe('a typed list of ranges', () => {
 })
 
 describe('a season', () => {
-  const ete = lirePlage('11:30-16:45 du 1 avril au 31 octobre')
-  const hiver = lirePlage('02:00-05:00 du 1 novembre au 31 mars')
+  const ete = lecturePlage('11:30-16:45 du 1 avril au 31 octobre').plage
+  const hiver = lecturePlage('02:00-05:00 du 1 novembre au 31 mars').plage
 
   it.each([
     [ete, '03-31', false],
@@ -134,7 +127,7 @@ describe('a season', () => {
     [hiver, '01-15', true],
     [hiver, '03-31', true],
     [hiver, '04-01', false],
-    [lirePlage('22:00-06:00'), '07-14', true],
+    [lecturePlage('22:00-06:00').plage, '07-14', true],
   ])('%j on %s: %s', (plage, jour, dedans) => {
     expect(dansSaison(plage, jour)).toBe(dedans)
   })

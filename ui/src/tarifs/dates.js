@@ -149,11 +149,6 @@ export function lireJourFrancais(texte) {
   return { jour }
 }
 
-/** The day key of a typed day, or null: the dated lists' reader. */
-export function lireJourTexte(texte) {
-  return lireJourFrancais(texte).jour ?? null
-}
-
 // A comma right after a day of the week belongs to the day ("mercredi, 14 janvier 2026"), not to the
 // list.
 const VIRGULE_JOUR_SEMAINE = new RegExp(
@@ -206,9 +201,4 @@ export function lectureJourDeLAnnee(texte) {
   // A leap year holds every day a month can have.
   if (!existe(2024, lu.mois, lu.jour)) return { erreur: partieHorsCalendrier(m, 0, lu.fin) }
   return { cle: `${deux(lu.mois)}-${deux(lu.jour)}` }
-}
-
-/** A day of the year without its year, for a season: 'MM-DD', or null (lectureJourDeLAnnee). */
-export function lireJourDeLAnnee(texte) {
-  return lectureJourDeLAnnee(texte).cle ?? null
 }

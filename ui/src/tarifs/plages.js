@@ -85,11 +85,6 @@ export function lecturePlage(texte) {
   return { plage: { debut, fin: finLue === 0 ? 1440 : finLue, saison } }
 }
 
-/** One typed range: the range, or null when it is not one. */
-export function lirePlage(texte) {
-  return lecturePlage(texte).plage ?? null
-}
-
 /** The ranges of one line: a bill's label and brackets dropped, then the ranges between ";", "," or "et". */
 function plagesDeLigne(ligne) {
   let t = ligne.trim().replace(ETIQUETTE, '')
