@@ -14,13 +14,17 @@ import {
   noteEnergiesDue,
   plusieursAnnees,
   resumeReglages,
-  sousTitreRapport,
   texteEuros,
   texteKwh,
   titreImpression,
   totalKwh,
 } from '../src/bilan/rapport.js'
-import { moisDisponibles, moisParDefaut, sessionsAffichees } from '../src/sessions/periodes.js'
+import {
+  moisDisponibles,
+  moisParDefaut,
+  sessionsAffichees,
+  sousTitrePeriode,
+} from '../src/sessions/periodes.js'
 import { labelMois } from '../src/commun/calendrier.js'
 import { couleurRssi, texteRssi } from '../src/recherche/signal.js'
 
@@ -58,11 +62,13 @@ describe('months, filter and totals', () => {
   })
 
   it('names the period on paper and in the document title', () => {
-    expect(sousTitreRapport('mois', '2025-03')).toBe('mars 2025')
-    expect(sousTitreRapport('tout', '2025-03')).toBe('Historique complet')
-    expect(titreImpression('Garage', 'mois', '2025-03')).toBe('Rapport - Garage - mars 2025')
-    expect(titreImpression('', 'tout', '2025-03')).toBe('Rapport - Borne - Complet')
-    expect(titreImpression(undefined, 'mois', '')).toBe('Rapport - Borne - Complet')
+    const mois = (moisSelectionne) => ({ modeFiltre: 'mois', moisSelectionne })
+    const tout = { modeFiltre: 'tout', moisSelectionne: '2025-03' }
+    expect(sousTitrePeriode(mois('2025-03'))).toBe('mars 2025')
+    expect(sousTitrePeriode(tout)).toBe('Historique complet')
+    expect(titreImpression('Garage', mois('2025-03'))).toBe('Rapport - Garage - mars 2025')
+    expect(titreImpression('', tout)).toBe('Rapport - Borne - Complet')
+    expect(titreImpression(undefined, mois(''))).toBe('Rapport - Borne - Complet')
   })
 })
 

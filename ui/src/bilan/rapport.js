@@ -4,7 +4,9 @@
 
 import { TEXTES } from '../textes.js'
 import { arrondi, somme, texteArrondi, texteCentimes } from '../commun/argent.js'
-import { labelJourComplet, labelMois } from '../commun/calendrier.js'
+import { labelJourComplet } from '../commun/calendrier.js'
+import { periodeTitre } from '../sessions/periodes.js'
+import { partieDeNom } from '../pont/telechargement.js'
 import { formatDate } from '../commun/formatDate.js'
 
 const format_jour_long = formatDate({
@@ -195,14 +197,10 @@ export function ligneExclues(sessions, avecAnnee) {
   )
 }
 
-/** The period on paper, under the station's name. */
-export function sousTitreRapport(modeFiltre, moisSelectionne) {
-  return modeFiltre === 'tout' ? TEXTES.historiqueComplet : labelMois(moisSelectionne)
-}
-
-/** The document title while printing, which print dialogs offer as the file name. */
-export function titreImpression(nom, modeFiltre, moisSelectionne) {
-  const periode =
-    modeFiltre === 'mois' && moisSelectionne ? labelMois(moisSelectionne) : TEXTES.periodeComplete
-  return TEXTES.titreRapport(nom || TEXTES.borneSansNom, periode)
+/**
+ * The document title while printing, which print dialogs offer as the file name: the station's name as
+ * the CSV's name holds it, and the period.
+ */
+export function titreImpression(nomBorne, filtre) {
+  return TEXTES.titreRapport(partieDeNom(nomBorne), periodeTitre(filtre))
 }

@@ -18,7 +18,8 @@ import {
 } from '../bilan/etatDerive.js'
 import { periodeFichier, periodeTitre } from '../sessions/periodes.js'
 import { texteCsv } from '../formats/csv.js'
-import { nomFichierCsv, partieDeNom, telecharger } from '../pont/telechargement.js'
+import { nomFichierCsv, telecharger } from '../pont/telechargement.js'
+import { titreImpression } from '../bilan/rapport.js'
 import { texteRapportJson } from '../formats/donneesRapport.js'
 import { clesUtilisees } from '../tarifs/repartition.js'
 import { TEXTES } from '../textes.js'
@@ -124,9 +125,7 @@ export async function imprimerRapport() {
   const titreGarde = document.title
   const nom = etat.borneConnectee?.nom || TEXTES.borneSansNom
   const periode = periodeTitre(filtre.value)
-  // Print dialogs offer the title as the file name: the station's name goes in as it does in the CSV's.
-  const titre = TEXTES.titreRapport(partieDeNom(etat.borneConnectee?.nom), periode)
-  document.title = titre
+  document.title = titreImpression(etat.borneConnectee?.nom, filtre.value)
   // A report saved as PDF carries its data: the window attaches these files to it. Without them the
   // paper is still printed.
   try {
