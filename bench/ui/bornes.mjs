@@ -8,7 +8,8 @@
 // Prints medians; asserts nothing.
 // Run from ui/: node ../bench/ui/bornes.mjs
 import { coutsDesSessions, totaux } from '../../ui/src/tarifs/repartition.js'
-import { figer, lireTarifs } from '../../ui/src/tarifs/tarification.js'
+import { figer } from '../../ui/src/tarifs/tarification.js'
+import { lireTarifs } from '../../ui/src/tarifs/lectureTarifs.js'
 import { cleDeJour, jourDeCle } from '../../ui/src/commun/calendrier.js'
 import { historique } from './historique.mjs'
 

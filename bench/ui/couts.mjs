@@ -4,7 +4,7 @@
 // only adds them up. Prints medians; asserts nothing.
 // Run from ui/: node ../bench/ui/couts.mjs
 import { coutsDesSessions, totaux } from '../../ui/src/tarifs/repartition.js'
-import { lireTarif } from '../../ui/src/tarifs/tarification.js'
+import { lireTarif } from '../../ui/src/tarifs/lectureTarifs.js'
 import { historique } from './historique.mjs'
 
 const TOURS = 101

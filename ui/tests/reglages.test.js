@@ -8,7 +8,7 @@ import {
   reglagesVides,
   texteFichierReglages,
 } from '../src/formats/reglages.js'
-import { lireTarifs } from '../src/tarifs/tarification.js'
+import { lireTarifs } from '../src/tarifs/lectureTarifs.js'
 import { PRIX_TEMPO } from './support/prixTempo.js'
 
 const { tarifs } = lireTarifs([

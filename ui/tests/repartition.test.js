@@ -11,7 +11,7 @@ import {
   texteCouleurs,
   totaux,
 } from '../src/tarifs/repartition.js'
-import { lireTarif } from '../src/tarifs/tarification.js'
+import { lireTarif } from '../src/tarifs/lectureTarifs.js'
 import { modeleSessions } from '../src/sessions/sessions.js'
 import { session } from './support/sessions.js'
 import { PRIX_TEMPO } from './support/prixTempo.js'

@@ -2,7 +2,7 @@
 import { describe, expect, it } from 'vitest'
 import { lireFichierReglages, texteFichierReglages } from '../src/formats/reglages.js'
 import { lirePuissance } from '../src/tarifs/repartition.js'
-import { lireTarifs } from '../src/tarifs/tarification.js'
+import { lireTarifs } from '../src/tarifs/lectureTarifs.js'
 import { lireKilometrage } from '../src/bilan/rapport.js'
 import { panneauDeReglages, reglagesDuPanneau } from '../src/formats/saisiesTarifs.js'
 import { PRIX_TEMPO } from './support/prixTempo.js'

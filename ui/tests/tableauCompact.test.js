@@ -6,7 +6,7 @@ import { sousTotauxParMois } from '../src/bilan/sousTotaux.js'
 import { lignesCompactes, marquesSession, textesCompacts } from '../src/bilan/tableauCompact.js'
 import { noteEnergiesDue } from '../src/bilan/rapport.js'
 import { coutsDesSessions, totaux } from '../src/tarifs/repartition.js'
-import { lireTarif } from '../src/tarifs/tarification.js'
+import { lireTarif } from '../src/tarifs/lectureTarifs.js'
 
 const MAINTENANT = new Date(Date.UTC(2026, 0, 31, 12, 0, 0))
 const entree = (index, debut, fin, energie) => ({ index, debut, fin, energie })

@@ -1,16 +1,9 @@
-// The tariff options: a typed tariff read into the dated list, and the price class of each stretch of
-// the wall clock.
+// The tariff options: the price class of each stretch of the wall clock, and the highest price of a day.
 import { describe, expect, it } from 'vitest'
 import { texteArrondi } from '../src/commun/argent.js'
 import { minuteAbsolue } from '../src/commun/horloge.js'
-import {
-  lignesTarif,
-  lireTarif,
-  lireTarifs,
-  prixMaximalDuJour,
-  saisieDeTarif,
-  segments,
-} from '../src/tarifs/tarification.js'
+import { prixMaximalDuJour, segments } from '../src/tarifs/tarification.js'
+import { lireTarif } from '../src/tarifs/lectureTarifs.js'
 import { champs } from './support/sessions.js'
 import { PRIX_TEMPO } from './support/prixTempo.js'
 
@@ -22,9 +15,6 @@ const saisieHc = (plages) => ({
 })
 
 const minute = (texte) => minuteAbsolue(champs(texte))
-
-const EXEMPLE_PLAGE =
-  'Écrivez par exemple « 22:00-06:00 », « HC (1H30-8H00;12H30-14H00) » ou « 11:30-16:45 du 1 avril au 31 octobre ».'
 
 /** The stretches of [debut, fin) as "HH:MM–HH:MM cle [jour]" texts. */
 function decoupe(tarif, debut, fin) {
@@ -85,101 +75,5 @@ describe('the price class of each stretch', () => {
     const t = lireTarif({ ...saisieHc('22:00-06:00'), prix }).tarif
     const max = prixMaximalDuJour(t, '2025-11-20')
     expect([max.cle, texteArrondi(max.prix, max.prix.e)]).toEqual([cle, texte])
-  })
-})
-
-describe('a typed tariff', () => {
-  it('reads each option and writes it back as the same fields', () => {
-    const saisies = [
-      { depuis: '1er février 2025', option: 'base', prix: { base: '0,2016' } },
-      saisieHc('22h-6h\n11:30-16:45 du 1 avril au 31 octobre'),
-      {
-        depuis: '01/09/2025',
-        option: 'tempo',
-        prix: PRIX_TEMPO,
-        blancs: '13/01/2026, 12/01/2026',
-        rouges: 'mercredi 14 janvier 2026',
-      },
-    ]
-    for (const saisie of saisies) {
-      const { tarif } = lireTarif(saisie)
-      expect(lireTarif(saisieDeTarif(tarif)).tarif).toEqual(tarif)
-    }
-    expect(saisieDeTarif(lireTarif(saisies[2]).tarif)).toMatchObject({
-      depuis: '1 septembre 2025',
-      blancs: '12/01/2026\n13/01/2026',
-      rouges: '14/01/2026',
-    })
-    expect(lignesTarif(lireTarif(saisies[1]).tarif)).toEqual([
-      'À partir du 1 novembre 2025 : Heures creuses — HP 0.2700 €/kWh, HC 0.2068 €/kWh ; heures creuses 22:00–06:00, 11:30–16:45 du 1er avril au 31 octobre',
-    ])
-  })
-
-  it.each([
-    [
-      'a date and a price that cannot be read',
-      { depuis: '31 avril 2025', option: 'base', prix: { base: '0,2O16' } },
-      [
-        "Date d'effet illisible : « 31 avril 2025 » : ce jour n'existe pas au calendrier. Écrivez par exemple « 1 février 2025 ».",
-        'Prix Base illisible : « 0,2O16 », « O16 » non compris. Écrivez un nombre sans signe, par exemple 0,2516 ou 0,2516 €/kWh.',
-      ],
-    ],
-    [
-      'a missing price and a signed one',
-      { ...saisieHc('22:00-06:00'), prix: { hp: '-0.27' } },
-      [
-        'Prix HP illisible : « -0.27 ». Écrivez un nombre sans signe, par exemple 0,2516 ou 0,2516 €/kWh.',
-        'Prix HC manquant.',
-      ],
-    ],
-    [
-      'no off-peak range',
-      saisieHc('  \n '),
-      ["Indiquez au moins une plage d'heures creuses, par exemple « 22:00-06:00 »."],
-    ],
-    [
-      'a range that cannot be read',
-      saisieHc('22:00-06:00\n22:00-25:00'),
-      [`Plage 2 illisible : « 22:00-25:00 » : « 25:00 » n'est pas une heure. ${EXEMPLE_PLAGE}`],
-    ],
-    [
-      'a day both white and red, and a day that cannot be read',
-      {
-        depuis: '2025-09-01',
-        option: 'tempo',
-        prix: { ...PRIX_TEMPO, rougeHc: '1e-1' },
-        blancs: '14/01/2026\n15/01/2026',
-        rouges: '14 janvier 2026; 16 janvler 2026',
-      },
-      [
-        'Prix Rouge HC illisible : « 1e-1 », « e-1 » non compris. Écrivez un nombre sans signe, par exemple 0,2516 ou 0,2516 €/kWh.',
-        'Jours rouges : « 16 janvler 2026 » : mois « janvler » inconnu.',
-        'Le 14 janvier 2026 est à la fois dans les jours blancs et dans les jours rouges.',
-      ],
-    ],
-    [
-      'an unknown option',
-      { depuis: '2025-09-01', option: 'ejp', prix: {} },
-      ['Option tarifaire inconnue : choisissez Base, Heures creuses ou Tempo.'],
-    ],
-  ])('refuses %s', (_, saisie, erreurs) => {
-    expect(lireTarif(saisie)).toEqual({ erreurs })
-  })
-
-  it('keeps the dated list sorted, one tariff a day, each error numbered', () => {
-    const { tarifs, erreurs } = lireTarifs([
-      saisieHc('22:00-06:00'),
-      { depuis: '1 février 2025', option: 'base', prix: { base: '0.2016' } },
-      { depuis: '2025-11-01', option: 'base', prix: { base: '0.25' } },
-      { depuis: '2025-12-01', option: 'base', prix: { base: '' } },
-    ])
-    expect(tarifs.map((t) => [t.depuis, t.option])).toEqual([
-      ['2025-02-01', 'base'],
-      ['2025-11-01', 'heures-creuses'],
-    ])
-    expect(erreurs).toEqual([
-      'Tarif 3 : un autre tarif commence déjà le 1 novembre 2025.',
-      'Tarif 4 : Prix Base manquant.',
-    ])
   })
 })

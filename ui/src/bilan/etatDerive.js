@@ -9,7 +9,8 @@ import { modeleSessions } from '../sessions/sessions.js'
 import { entreesFusionnees } from '../sessions/fusion.js'
 import { faitsMemoire, plusAncienneSession } from '../sessions/memoire.js'
 import { estChiffre, lirePrix, textePrix } from '../tarifs/tarifs.js'
-import { lireTarifs, texteOption } from '../tarifs/tarification.js'
+import { texteOption } from '../tarifs/tarification.js'
+import { lireTarifs } from '../tarifs/lectureTarifs.js'
 import {
   PUISSANCE_DEFAUT,
   coutsChiffres,

@@ -2,7 +2,7 @@
 // settings as the file's object (reglages.js) and back.
 
 import { texteArrondi } from '../commun/argent.js'
-import { saisieDeTarif } from '../tarifs/tarification.js'
+import { saisieDeTarif } from '../tarifs/lectureTarifs.js'
 
 let prochainId = 1
 
