@@ -62,14 +62,14 @@ describe('a Tempo calendar read from each shape of file', () => {
     ['a CSV with tabs, no header, empty cells after the colour', utf8(JOURS.map(([j, c]) => `${j}\t${c[0]}${c.slice(1).toLowerCase()}\t\t`).join('\n'))],
     ['a day given twice with one colour', utf8(`date;couleur\n${JOURS.map(([j, c]) => `${j};${c}`).join('\n')}\n2025-01-15;ROUGE\n`)],
   ])('%s', (_, octets) => {
-    expect(lireCalendrierTempo(octets)).toEqual(LU)
+    expect(lireCalendrierTempo(octets)).toEqual({ ok: LU })
   })
 
   it('says what it read', () => {
     expect(texteCalendrierLu(LU)).toBe(
       '5 jours lus du 13 janvier 2025 au 17 janvier 2025 : 2 blancs, 2 rouges.',
     )
-    const un = lireCalendrierTempo(utf8('2025-01-15;ROUGE'))
+    const un = lireCalendrierTempo(utf8('2025-01-15;ROUGE')).ok
     expect(texteCalendrierLu(un)).toBe(
       '1 jour lu du 15 janvier 2025 au 15 janvier 2025 : 0 blanc, 1 rouge.',
     )
@@ -83,7 +83,7 @@ describe('a Tempo calendar read from each shape of file', () => {
     })
     const lu = lireCalendrierTempo(
       zipSync({ 'eCO2mix_RTE_tempo_2024-2025.xls': latin1(texteRte(jours)) }),
-    )
+    ).ok
     expect([lu.jours.length, lu.du, lu.au, lu.blancs, lu.rouges]).toEqual([
       365,
       '2024-09-01',
@@ -141,15 +141,16 @@ describe('the days put into a Tempo tariff', () => {
       rouges: '14/01/2025; 17/01/2025',
     }
     expect(fusionnerCalendrier(listes, LU)).toEqual({
-      blancs: '10/01/2025\n14/01/2025\n17/01/2025\n14 janvir 2025',
-      rouges: '15/01/2025\n16/01/2025',
+      ok: {
+        blancs: '10/01/2025\n14/01/2025\n17/01/2025\n14 janvir 2025',
+        rouges: '15/01/2025\n16/01/2025',
+      },
     })
   })
 
   it('fills empty lists', () => {
     expect(fusionnerCalendrier({ blancs: '', rouges: '' }, LU)).toEqual({
-      blancs: '14/01/2025\n17/01/2025',
-      rouges: '15/01/2025\n16/01/2025',
+      ok: { blancs: '14/01/2025\n17/01/2025', rouges: '15/01/2025\n16/01/2025' },
     })
   })
 

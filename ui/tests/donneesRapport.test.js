@@ -18,7 +18,7 @@ import { PRIX_TEMPO } from './support/prixTempo.js'
 const lire = (objet) => {
   const lu = lireReglagesObjet(objet)
   if (lu.erreur) throw new Error(lu.erreur)
-  return lu.reglages
+  return lu.ok
 }
 
 const REGLAGES = lire({
@@ -445,7 +445,7 @@ describe('the documented format', () => {
     })
     if (process.env.ECRIRE_EXEMPLE) console.log(JSON.stringify(d, null, 2))
     expect(d).toEqual(exemple)
-    expect(lireReglagesDuRapport(JSON.stringify(exemple))).toEqual({ reglages })
+    expect(lireReglagesDuRapport(JSON.stringify(exemple))).toEqual({ ok: reglages })
   })
 })
 
@@ -470,8 +470,8 @@ describe('a past report opened as settings', () => {
     const texte = texteRapportJson(RAPPORTS.annee)
     // The settings file's own part, key for key.
     expect(JSON.parse(texte).reglages).toEqual(JSON.parse(texteFichierReglages(REGLAGES)).reglages)
-    expect(lireReglagesDuRapport(texte)).toEqual({ reglages: REGLAGES })
-    expect(lireReglagesDuRapport(new TextEncoder().encode(texte))).toEqual({ reglages: REGLAGES })
+    expect(lireReglagesDuRapport(texte)).toEqual({ ok: REGLAGES })
+    expect(lireReglagesDuRapport(new TextEncoder().encode(texte))).toEqual({ ok: REGLAGES })
   })
 
   it('gives back the settings of a report of the first version, made before its sessions had a source', () => {
@@ -486,7 +486,7 @@ describe('a past report opened as settings', () => {
         for (const cle of ['jourClasse', 'minutes', 'energie']) delete s[cle]
       }
     })
-    expect(lireReglagesDuRapport(premiere)).toEqual({ reglages: REGLAGES })
+    expect(lireReglagesDuRapport(premiere)).toEqual({ ok: REGLAGES })
   })
 
   // prettier-ignore

@@ -62,7 +62,7 @@ const ENDOMMAGE = (detail) => `le rapport est endommagé (${detail}).`
 
 describe('an earlier report read for its sessions', () => {
   it('gives the sessions of a report of this station, counted and left out, in its own order', () => {
-    const { rapport } = lireRapportPrecedent(FEVRIER, ADRESSE)
+    const { ok: rapport } = lireRapportPrecedent(FEVRIER, ADRESSE)
     expect(rapport.version).toBe(2)
     expect(rapport.edition).toBe('2025-03-01')
     expect(rapport.sessions).toHaveLength(28)
@@ -72,11 +72,11 @@ describe('an earlier report read for its sessions', () => {
     ])
     expect(rapport.nonReprises).toBe(0)
     // The station's address as the picker shows it, whatever the case of its letters.
-    expect(lireRapportPrecedent(FEVRIER, ADRESSE.toLowerCase()).rapport).toBeDefined()
+    expect(lireRapportPrecedent(FEVRIER, ADRESSE.toLowerCase()).ok).toBeDefined()
   })
 
   it('gives the counted sessions of a report of the first version, not its left-out ones', () => {
-    const { rapport } = lireRapportPrecedent(premiereVersion(FEVRIER), ADRESSE)
+    const { ok: rapport } = lireRapportPrecedent(premiereVersion(FEVRIER), ADRESSE)
     expect([rapport.version, rapport.sessions.length, rapport.nonReprises]).toEqual([1, 27, 1])
     expect(rapport.sessions.every((s) => !s.ecartee)).toBe(true)
   })

@@ -48,9 +48,9 @@ function fichierAvec(modifier) {
 describe('writing and reading back', () => {
   it('reads back the settings it wrote', () => {
     const texte = texteFichierReglages(REGLAGES)
-    expect(lireFichierReglages(texte)).toEqual({ reglages: REGLAGES })
+    expect(lireFichierReglages(texte)).toEqual({ ok: REGLAGES })
     expect(lireFichierReglages(texteFichierReglages(reglagesVides()))).toEqual({
-      reglages: reglagesVides(),
+      ok: reglagesVides(),
     })
   })
 
@@ -63,13 +63,13 @@ describe('writing and reading back', () => {
       undefined,
       undefined,
     ])
-    expect(lireFichierReglages(texteFichierReglages(avec))).toEqual({ reglages: avec })
+    expect(lireFichierReglages(texteFichierReglages(avec))).toEqual({ ok: avec })
     // Blanks around are dropped, as the panel does; an empty one is none.
     const blancs = fichierAvec((f, r) => {
       r.tarifs[0].fournisseur = `  ${fournisseur} `
       r.tarifs[1].fournisseur = ''
     })
-    expect(lireFichierReglages(blancs)).toEqual({ reglages: avec })
+    expect(lireFichierReglages(blancs)).toEqual({ ok: avec })
   })
 
   it('writes prices, ranges and days as exact texts', () => {
@@ -90,10 +90,10 @@ describe('writing and reading back', () => {
   it('reads the file as bytes, with or without a byte-order mark', () => {
     const octets = new TextEncoder().encode(texteFichierReglages(REGLAGES))
     const avecBom = new Uint8Array([0xef, 0xbb, 0xbf, ...octets])
-    expect(lireFichierReglages(octets)).toEqual({ reglages: REGLAGES })
-    expect(lireFichierReglages(avecBom.buffer)).toEqual({ reglages: REGLAGES })
+    expect(lireFichierReglages(octets)).toEqual({ ok: REGLAGES })
+    expect(lireFichierReglages(avecBom.buffer)).toEqual({ ok: REGLAGES })
     expect(lireFichierReglages(`\uFEFF${texteFichierReglages(REGLAGES)}`)).toEqual({
-      reglages: REGLAGES,
+      ok: REGLAGES,
     })
   })
 
@@ -102,7 +102,7 @@ describe('writing and reading back', () => {
       r.tarifs.reverse()
       r.tarifs[1].plages = [{ debut: '22:00', fin: '00:00' }]
     })
-    const { reglages } = lireFichierReglages(texte)
+    const { ok: reglages } = lireFichierReglages(texte)
     expect(reglages.tarifs.map((t) => t.depuis)).toEqual(['2025-02-01', '2025-11-01', '2026-01-01'])
     expect(reglages.tarifs[1].plages).toEqual([{ debut: 22 * 60, fin: 24 * 60, saison: null }])
   })
@@ -110,7 +110,7 @@ describe('writing and reading back', () => {
   it('reads the settings part on its own, as a report carries them', () => {
     const rapport = { autre: 'chose', reglages: objetReglages(REGLAGES) }
     expect(lireReglagesObjet(JSON.parse(JSON.stringify(rapport)).reglages)).toEqual({
-      reglages: REGLAGES,
+      ok: REGLAGES,
     })
     expect(lireReglagesObjet(undefined)).toEqual({
       erreur: 'Réglages refusés : réglages : un objet { … } est attendu.',

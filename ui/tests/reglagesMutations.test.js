@@ -254,7 +254,7 @@ function muter(fichier, mutations, derniere) {
 
 /** What a file the reader accepted must satisfy: saved again, it reads the same, and so does the panel. */
 function verifierAcceptes(reglages) {
-  expect(lireFichierReglages(texteFichierReglages(reglages))).toEqual({ reglages })
+  expect(lireFichierReglages(texteFichierReglages(reglages))).toEqual({ ok: reglages })
   const panneau = panneauDeReglages(reglages)
   expect(lireTarifs(panneau.tarifsSaisis)).toEqual({ tarifs: reglages.tarifs, erreurs: [] })
   expect(lirePuissance(panneau.puissanceTexte)).toEqual({
@@ -273,7 +273,7 @@ describe('the settings file against random files', () => {
       fc.property(fichierValide, (fichier) => {
         const lu = lireFichierReglages(JSON.stringify(fichier, null, 2))
         expect(lu.erreur).toBeUndefined()
-        verifierAcceptes(lu.reglages)
+        verifierAcceptes(lu.ok)
       }),
       { seed: GRAINE, numRuns: 300 },
     )
@@ -314,7 +314,7 @@ describe('the settings file against random files', () => {
             return
           }
           acceptes++
-          verifierAcceptes(lu.reglages)
+          verifierAcceptes(lu.ok)
         },
       ),
       { seed: GRAINE, numRuns: 1000 },

@@ -33,7 +33,7 @@ function allerRetour(panneau) {
   )
   const lu = lireFichierReglages(texte)
   if (lu.erreur) throw new Error(lu.erreur)
-  return { texte, relu: panneauDeReglages(lu.reglages) }
+  return { texte, relu: panneauDeReglages(lu.ok) }
 }
 
 describe('settings typed in the panel, saved and opened again', () => {

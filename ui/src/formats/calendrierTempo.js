@@ -35,7 +35,7 @@ const ZIP = [0x50, 0x4b]
 const CLASSEUR_OLE = [0xd0, 0xcf, 0x11, 0xe0]
 const CALENDRIER_DANS_ARCHIVE = /\.(xls|csv|txt)$/i
 
-/** The bytes of the one calendar a ZIP holds: { octets } or { erreur }. */
+/** The bytes of the one calendar a ZIP holds: { ok: bytes } or { erreur }. */
 function deLArchive(octets) {
   const candidats = []
   let tropGrand = false
@@ -66,7 +66,7 @@ function deLArchive(octets) {
   // The size the archive states is only its word: the bytes themselves are measured.
   if (!contenu || contenu.length > TAILLE_MAX_CALENDRIER)
     return { erreur: TEXTES.calendrierTropGrand }
-  return { octets: contenu }
+  return { ok: contenu }
 }
 
 /** The text of the bytes: UTF-8 when they are, else Latin-1 (as Windows writes it); no byte-order mark. */
@@ -100,7 +100,7 @@ function separateurDe(ligne) {
   return ['\t', ';', ','].find((s) => ligne.includes(s)) ?? null
 }
 
-/** The days of the calendar's text: { jours: Map day → colour } or { erreur }. */
+/** The days of the calendar's text: { ok: Map day → colour } or { erreur }. */
 function joursDuTexte(texte) {
   const jours = new Map()
   let separateur
@@ -141,13 +141,13 @@ function joursDuTexte(texte) {
     jours.set(jour, couleur)
   }
   if (jours.size === 0) return { erreur: TEXTES.calendrierSansJour }
-  return { jours }
+  return { ok: jours }
 }
 
 /**
- * A Tempo calendar's file (its bytes, a Uint8Array): { jours: [[day key, 'bleu' | 'blanc' | 'rouge'],
- * …] (oldest first, each day once), du, au (its first and last day), blancs, rouges (how many) } or
- * { erreur } (a French reason). Read whole or refused whole.
+ * A Tempo calendar's file (its bytes, a Uint8Array): { ok: { jours: [[day key, 'bleu' | 'blanc' |
+ * 'rouge'], …] (oldest first, each day once), du, au (its first and last day), blancs, rouges (how
+ * many) } } or { erreur } (a French reason). Read whole or refused whole.
  */
 export function lireCalendrierTempo(fichier) {
   let octets = fichier
@@ -156,19 +156,21 @@ export function lireCalendrierTempo(fichier) {
   if (commencePar(octets, ZIP)) {
     const lu = deLArchive(octets)
     if (lu.erreur) return lu
-    octets = lu.octets
+    octets = lu.ok
   }
   if (commencePar(octets, CLASSEUR_OLE)) return { erreur: TEXTES.calendrierClasseur }
   const lu = joursDuTexte(texteDe(octets))
   if (lu.erreur) return lu
-  const jours = [...lu.jours.entries()].sort(([a], [b]) => (a < b ? -1 : 1))
+  const jours = [...lu.ok.entries()].sort(([a], [b]) => (a < b ? -1 : 1))
   const compte = (c) => jours.filter(([, couleur]) => couleur === c).length
   return {
-    jours,
-    du: jours[0][0],
-    au: jours.at(-1)[0],
-    blancs: compte('blanc'),
-    rouges: compte('rouge'),
+    ok: {
+      jours,
+      du: jours[0][0],
+      au: jours.at(-1)[0],
+      blancs: compte('blanc'),
+      rouges: compte('rouge'),
+    },
   }
 }
 
@@ -186,8 +188,8 @@ export function texteCalendrierLu(calendrier) {
 /**
  * A Tempo tariff's typed lists ({ blancs, rouges }, texts) with a calendar's days: a day the calendar
  * names takes the calendar's colour (a blue day leaves both lists), the other days stay, and what could
- * not be read stays as it was typed, after the days. Gives { blancs, rouges } (texts, a day a line) or
- * { erreur } when the tariff would then list more than it may.
+ * not be read stays as it was typed, after the days. Gives { ok: { blancs, rouges } } (texts, a day a
+ * line) or { erreur } when the tariff would then list more than it may.
  */
 export function fusionnerCalendrier(listes, calendrier) {
   const nomme = new Map(calendrier.jours)
@@ -211,5 +213,5 @@ export function fusionnerCalendrier(listes, calendrier) {
   const colores = new Set(blancs.jours).size + new Set(rouges.jours).size
   if (colores > JOURS_COLORES_MAX)
     return { erreur: TEXTES.joursTropNombreux(colores, JOURS_COLORES_MAX) }
-  return { blancs: ecrire(blancs), rouges: ecrire(rouges) }
+  return { ok: { blancs: ecrire(blancs), rouges: ecrire(rouges) } }
 }

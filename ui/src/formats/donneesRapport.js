@@ -231,7 +231,7 @@ export function texteRapportJson(parametres) {
 
 /**
  * The settings of a report's data (the rapport.json text a report saved as PDF carries, or its
- * bytes): { reglages } or { erreur } (one French text), with the rules of a settings file.
+ * bytes): { ok: reglages } or { erreur } (one French text), with the rules of a settings file.
  */
 export function lireReglagesDuRapport(contenu) {
   return lireReglagesDuJson(contenu, SORTE_RAPPORT)

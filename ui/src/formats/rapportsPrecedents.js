@@ -94,12 +94,12 @@ function lire(texte, adresse) {
 
 /**
  * The sessions of an earlier report (the rapport.json text) of the station at `adresse`:
- * { rapport: { version, edition, sessions: [{ index, debut, fin, energie, mois, rang, ecartee }],
+ * { ok: { version, edition, sessions: [{ index, debut, fin, energie, mois, rang, ecartee }],
  * nonReprises } } or { erreur } (the French reason).
  */
 export function lireRapportPrecedent(texte, adresse) {
   try {
-    return { rapport: lire(texte, adresse) }
+    return { ok: lire(texte, adresse) }
   } catch (e) {
     if (e instanceof Refus) return { erreur: e.message }
     throw e

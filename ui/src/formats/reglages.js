@@ -321,7 +321,7 @@ function lireReglages(valeur) {
 
 function refusOuErreur(fn) {
   try {
-    return { reglages: fn() }
+    return { ok: fn() }
   } catch (e) {
     if (e instanceof Refus) return { erreur: TEXTES.reglagesRefuses(e.message) }
     // A fault of this reader, not of the file: the file is still refused, never half read.
@@ -368,7 +368,7 @@ function sansCleDouble(texteJson, racine) {
 
 /**
  * The settings part read on its own (the `reglages` object of a settings file, or of a report that
- * carries them): { reglages } or { erreur } (one French text).
+ * carries them): { ok: reglages } or { erreur } (one French text).
  */
 export function lireReglagesObjet(valeur) {
   return refusOuErreur(() => lireReglages(valeur))
@@ -386,7 +386,7 @@ const SORTE_REGLAGES = Object.freeze({
 })
 
 /**
- * A settings file's content (a text, or its bytes as an ArrayBuffer or Uint8Array): { reglages } or
+ * A settings file's content (a text, or its bytes as an ArrayBuffer or Uint8Array): { ok: reglages } or
  * { erreur } (one French text), never both.
  */
 export function lireFichierReglages(contenu) {
@@ -398,7 +398,7 @@ export function lireFichierReglages(contenu) {
  * 1 MiB of UTF-8, of the format and version `sorte` names ({ format, version, versions, pasFormat,
  * tropGrand, chemin, autresCles }: `versions` lists every version read when there are several, the
  * texts of a refusal of format and size, the file's name in a refusal of its keys, and whether keys
- * other than format, version and reglages are allowed). Gives { reglages } or { erreur } (one French
+ * other than format, version and reglages are allowed). Gives { ok: reglages } or { erreur } (one French
  * text), never both.
  */
 export function lireReglagesDuJson(contenu, sorte) {

@@ -70,27 +70,27 @@ function raisonFenetre(texte) {
 const tour = () => new Promise((resolve) => setTimeout(resolve, 0))
 
 /**
- * Checks one file the window read ({ nom, texte } or { nom, erreur }) against what is held: the added
- * report, or the French text of its refusal.
+ * Checks one file the window read ({ nom, texte } or { nom, erreur }) against what is held: { ok: the
+ * added report } or { erreur: the French text of its refusal }.
  */
 function verifier(fichier, adresse, tenues, empreintes) {
   const nom = String(fichier?.nom ?? '')
-  const refus = (raison) => ({ refus: TEXTES.rapportRefuse(nom, raison) })
+  const refus = (raison) => ({ erreur: TEXTES.rapportRefuse(nom, raison) })
   if (typeof fichier?.texte !== 'string') return refus(raisonFenetre(fichier?.erreur))
   const lu = lireRapportPrecedent(fichier.texte, adresse)
   if (lu.erreur) return refus(lu.erreur)
   const marque = empreinte(fichier.texte)
   if (empreintes.has(marque)) return refus(TEXTES.rapportDejaAjoute)
-  const conflit = sessionEnConflit(tenues, lu.rapport.sessions)
+  const conflit = sessionEnConflit(tenues, lu.ok.sessions)
   if (conflit) return refus(TEXTES.rapportConflit(dateSession(conflit.debut)))
   return {
-    rapport: {
+    ok: {
       id: prochainId++,
       fichier: nom,
-      edition: lu.rapport.edition,
-      version: lu.rapport.version,
-      sessions: lu.rapport.sessions,
-      nonReprises: lu.rapport.nonReprises,
+      edition: lu.ok.edition,
+      version: lu.ok.version,
+      sessions: lu.ok.sessions,
+      nonReprises: lu.ok.nonReprises,
       empreinte: marque,
     },
   }
@@ -131,13 +131,13 @@ export async function ajouterRapports() {
       await tour()
       if (etat.borneConnectee !== borne) return
       const v = verifier(fichier, borne.id ?? '', tenues, empreintes)
-      if (v.refus) {
-        refus.push(v.refus)
+      if (v.erreur) {
+        refus.push(v.erreur)
         continue
       }
-      ajoutTenues(tenues, v.rapport.sessions)
-      empreintes.add(v.rapport.empreinte)
-      pris.push(v.rapport)
+      ajoutTenues(tenues, v.ok.sessions)
+      empreintes.add(v.ok.empreinte)
+      pris.push(v.ok)
     }
     if (pris.length > 0) {
       // The sessions left out stay left out; those a report left out come back left out.

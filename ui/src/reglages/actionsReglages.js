@@ -53,7 +53,7 @@ export async function ouvrirReglages() {
     etat.messageErreur = etat.messageReglages = lu.erreur
     return
   }
-  Object.assign(etat.reglages, panneauDeReglages(lu.reglages))
+  Object.assign(etat.reglages, panneauDeReglages(lu.ok))
   etat.messageReglages = TEXTES.reglagesOuverts(String(fichier.nom ?? ''))
 }
 
@@ -93,10 +93,10 @@ export async function ouvrirCalendrierTempo(saisie) {
   const octets = octetsDeBase64(String(fichier.octets ?? ''))
   const lu = octets ? lireCalendrierTempo(octets) : { erreur: TEXTES.calendrierSansJour }
   if (lu.erreur) return refuser(TEXTES.calendrierRefuse(nom, lu.erreur))
-  const listes = fusionnerCalendrier({ blancs: saisie.blancs, rouges: saisie.rouges }, lu)
+  const listes = fusionnerCalendrier({ blancs: saisie.blancs, rouges: saisie.rouges }, lu.ok)
   if (listes.erreur) return refuser(TEXTES.calendrierRefuse(nom, listes.erreur))
-  saisie.blancs = listes.blancs
-  saisie.rouges = listes.rouges
+  saisie.blancs = listes.ok.blancs
+  saisie.rouges = listes.ok.rouges
   etat.messageErreur = ''
-  return { message: texteCalendrierLu(lu) }
+  return { message: texteCalendrierLu(lu.ok) }
 }
