@@ -4,12 +4,12 @@
 // only adds them up. Prints medians; asserts nothing.
 // Run from ui/: node ../bench/ui/couts.mjs
 import { coutsDesSessions, totaux } from '../../ui/src/tarifs/repartition.js'
-import { lireTarif } from '../../ui/src/tarifs/lectureTarifs.js'
+import { lectureTarif } from '../../ui/src/tarifs/lectureTarifs.js'
 import { historique } from './historique.mjs'
 
 const TOURS = 101
 const deux = (n) => String(n).padStart(2, '0')
-const lu = (saisie) => lireTarif(saisie).tarif
+const lu = (saisie) => lectureTarif(saisie).tarif
 const HEURES_CREUSES = lu({
   depuis: '2025-01-01',
   option: 'heures-creuses',

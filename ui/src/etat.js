@@ -45,7 +45,7 @@ export const etat = shallowReactive({
     kmDebut: '',
     kmFin: '',
     // The dated tariffs as typed in the panel: { id, depuis, option, prix: { <class>: text }, plages,
-    // blancs, rouges, fournisseur } (tarification.js lireTarif).
+    // blancs, rouges, fournisseur } (tarifs/lectureTarifs.js lectureTarif).
     tarifsSaisis: [],
     // How a session's energy is supposed to have flowed, and the power it flowed at (typed, in kW).
     repartitionMode: 'pleine-puissance',

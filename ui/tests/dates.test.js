@@ -81,8 +81,8 @@ describe('one day', () => {
     ['sam. 01/03/2026', 'ce jour-là est un dimanche'],
   ])('%j', (texte, attendu) => {
     const lu = lireJourFrancais(texte)
-    expect(lu.jour ?? lu.erreur).toBe(attendu)
-    expect(Boolean(lu.jour)).toBe(/^\d{4}-\d{2}-\d{2}$/.test(attendu))
+    expect(lu.ok ?? lu.erreur).toBe(attendu)
+    expect(Boolean(lu.ok)).toBe(/^\d{4}-\d{2}-\d{2}$/.test(attendu))
   })
 })
 
@@ -147,7 +147,7 @@ describe('a day of the year, for a season', () => {
     ['13/13', null],
     ['1 dé', null],
   ])('%j', (texte, cle) => {
-    expect(lectureJourDeLAnnee(texte).cle ?? null).toBe(cle)
+    expect(lectureJourDeLAnnee(texte).ok ?? null).toBe(cle)
   })
 
   it.each([

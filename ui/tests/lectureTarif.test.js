@@ -3,7 +3,7 @@
 // days), and the supplier and offer.
 import { describe, expect, it } from 'vitest'
 import { lignesTarif } from '../src/tarifs/tarification.js'
-import { lectureTarif, lireTarif, lireTarifs, saisieDeTarif } from '../src/tarifs/lectureTarifs.js'
+import { lectureTarif, lireTarifs, saisieDeTarif } from '../src/tarifs/lectureTarifs.js'
 import { cleDeJour, jourDeCle } from '../src/commun/calendrier.js'
 import { PRIX_TEMPO } from './support/prixTempo.js'
 
@@ -31,15 +31,15 @@ describe('a typed tariff', () => {
       },
     ]
     for (const saisie of saisies) {
-      const { tarif } = lireTarif(saisie)
-      expect(lireTarif(saisieDeTarif(tarif)).tarif).toEqual(tarif)
+      const { tarif } = lectureTarif(saisie)
+      expect(lectureTarif(saisieDeTarif(tarif)).tarif).toEqual(tarif)
     }
-    expect(saisieDeTarif(lireTarif(saisies[2]).tarif)).toMatchObject({
+    expect(saisieDeTarif(lectureTarif(saisies[2]).tarif)).toMatchObject({
       depuis: '1 septembre 2025',
       blancs: '12/01/2026\n13/01/2026',
       rouges: '14/01/2026',
     })
-    expect(lignesTarif(lireTarif(saisies[1]).tarif)).toEqual([
+    expect(lignesTarif(lectureTarif(saisies[1]).tarif)).toEqual([
       'À partir du 1 novembre 2025 : Heures creuses — HP 0.2700 €/kWh, HC 0.2068 €/kWh ; heures creuses 22:00–06:00, 11:30–16:45 du 1er avril au 31 octobre',
     ])
   })
@@ -92,7 +92,8 @@ describe('a typed tariff', () => {
       ['Option tarifaire inconnue : choisissez Base, Heures creuses ou Tempo.'],
     ],
   ])('refuses %s', (_, saisie, erreurs) => {
-    expect(lireTarif(saisie)).toEqual({ erreurs })
+    const lu = lectureTarif(saisie)
+    expect([lu.tarif, lu.erreurs]).toEqual([undefined, erreurs])
   })
 
   it('keeps the dated list sorted, one tariff a day, each error numbered', () => {
@@ -154,9 +155,9 @@ describe('what the panel says beside each field, and the bounds of the list', ()
   })
 
   it('takes 4,000 white and red days and twelve ranges', () => {
-    expect(lireTarif(tempo(jours(3000), jours(1000, 3000))).tarif.rouges).toHaveLength(1000)
+    expect(lectureTarif(tempo(jours(3000), jours(1000, 3000))).tarif.rouges).toHaveLength(1000)
     expect(
-      lireTarif(saisieHc(Array.from({ length: 12 }, (_, i) => `${i}h-${i}h30`).join(';'))).tarif
+      lectureTarif(saisieHc(Array.from({ length: 12 }, (_, i) => `${i}h-${i}h30`).join(';'))).tarif
         .plages,
     ).toHaveLength(12)
   })
@@ -174,7 +175,7 @@ describe('what the panel says beside each field, and the bounds of the list', ()
 
   it('keeps the supplier and offer of a tariff, writes it back and prints it under the tariff', () => {
     const fournisseur = 'Fournisseur X — offre Heures creuses, facture du 12/01/2026'
-    const { tarif } = lireTarif({ ...saisieHc('22:00-06:00'), fournisseur: `  ${fournisseur} ` })
+    const { tarif } = lectureTarif({ ...saisieHc('22:00-06:00'), fournisseur: `  ${fournisseur} ` })
     expect(tarif.fournisseur).toBe(fournisseur)
     expect(saisieDeTarif(tarif).fournisseur).toBe(fournisseur)
     expect(lignesTarif(tarif)).toEqual([
@@ -184,7 +185,7 @@ describe('what the panel says beside each field, and the bounds of the list', ()
     // None typed: none kept.
     expect(
       Object.hasOwn(
-        lireTarif({ ...saisieHc('22:00-06:00'), fournisseur: ' ' }).tarif,
+        lectureTarif({ ...saisieHc('22:00-06:00'), fournisseur: ' ' }).tarif,
         'fournisseur',
       ),
     ).toBe(false)

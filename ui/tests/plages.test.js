@@ -56,10 +56,10 @@ describe('one range', () => {
       return
     }
     const { ecrit, ...lue } = attendu
-    expect(lecturePlage(texte)).toEqual({ plage: lue })
+    expect(lecturePlage(texte)).toEqual({ ok: lue })
     expect(textePlage(lue)).toBe(ecrit)
     // What the editor writes back reads as the same range.
-    expect(lecturePlage(ecrit)).toEqual({ plage: lue })
+    expect(lecturePlage(ecrit)).toEqual({ ok: lue })
   })
 })
 
@@ -113,8 +113,8 @@ describe('a typed list of ranges', () => {
 })
 
 describe('a season', () => {
-  const ete = lecturePlage('11:30-16:45 du 1 avril au 31 octobre').plage
-  const hiver = lecturePlage('02:00-05:00 du 1 novembre au 31 mars').plage
+  const ete = lecturePlage('11:30-16:45 du 1 avril au 31 octobre').ok
+  const hiver = lecturePlage('02:00-05:00 du 1 novembre au 31 mars').ok
 
   it.each([
     [ete, '03-31', false],
@@ -127,7 +127,7 @@ describe('a season', () => {
     [hiver, '01-15', true],
     [hiver, '03-31', true],
     [hiver, '04-01', false],
-    [lecturePlage('22:00-06:00').plage, '07-14', true],
+    [lecturePlage('22:00-06:00').ok, '07-14', true],
   ])('%j on %s: %s', (plage, jour, dedans) => {
     expect(dansSaison(plage, jour)).toBe(dedans)
   })

@@ -257,9 +257,7 @@ function verifierAcceptes(reglages) {
   expect(lireFichierReglages(texteFichierReglages(reglages))).toEqual({ ok: reglages })
   const panneau = panneauDeReglages(reglages)
   expect(lireTarifs(panneau.tarifsSaisis)).toEqual({ tarifs: reglages.tarifs, erreurs: [] })
-  expect(lirePuissance(panneau.puissanceTexte)).toEqual({
-    puissance: reglages.repartition.puissance,
-  })
+  expect(lirePuissance(panneau.puissanceTexte)).toEqual({ ok: reglages.repartition.puissance })
   expect(lireKilometrage(panneau)).toEqual({
     debut: reglages.kilometrageDebut,
     fin: reglages.kilometrageFin,

@@ -11,15 +11,15 @@ import {
   texteCouleurs,
   totaux,
 } from '../src/tarifs/repartition.js'
-import { lireTarif } from '../src/tarifs/lectureTarifs.js'
+import { lectureTarif } from '../src/tarifs/lectureTarifs.js'
 import { modeleSessions } from '../src/sessions/sessions.js'
 import { session } from './support/sessions.js'
 import { PRIX_TEMPO } from './support/prixTempo.js'
 import { flotReference } from './support/flotReference.js'
 
 const tarif = (saisie) => {
-  const lu = lireTarif(saisie)
-  if (lu.erreurs) throw new Error(lu.erreurs.join('\n'))
+  const lu = lectureTarif(saisie)
+  if (!lu.tarif) throw new Error(lu.erreurs.join('\n'))
   return lu.tarif
 }
 
@@ -327,7 +327,7 @@ describe('the split as the user states it', () => {
     [' 11 ', '11'],
     ['3.70', '3.70'],
   ])('reads the power %j', (texte, lu) => {
-    const { puissance } = lirePuissance(texte)
+    const { ok: puissance } = lirePuissance(texte)
     expect(texteArrondi(puissance, puissance.e)).toBe(lu)
   })
 

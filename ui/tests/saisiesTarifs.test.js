@@ -26,7 +26,7 @@ function allerRetour(panneau) {
   const tarifs = lireTarifs(panneau.tarifsSaisis).tarifs
   const repartition = {
     mode: panneau.repartitionMode,
-    puissance: lirePuissance(panneau.puissanceTexte).puissance,
+    puissance: lirePuissance(panneau.puissanceTexte).ok,
   }
   const texte = texteFichierReglages(
     reglagesDuPanneau(panneau, lireKilometrage(panneau), tarifs, repartition),

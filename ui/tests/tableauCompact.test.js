@@ -6,12 +6,12 @@ import { sousTotauxParMois } from '../src/bilan/sousTotaux.js'
 import { lignesCompactes, marquesSession, textesCompacts } from '../src/bilan/tableauCompact.js'
 import { noteEnergiesDue } from '../src/bilan/rapport.js'
 import { coutsDesSessions, totaux } from '../src/tarifs/repartition.js'
-import { lireTarif } from '../src/tarifs/lectureTarifs.js'
+import { lectureTarif } from '../src/tarifs/lectureTarifs.js'
 
 const MAINTENANT = new Date(Date.UTC(2026, 0, 31, 12, 0, 0))
 const entree = (index, debut, fin, energie) => ({ index, debut, fin, energie })
 
-const HC = lireTarif({
+const HC = lectureTarif({
   depuis: '1 février 2025',
   option: 'heures-creuses',
   prix: { hp: '0.2700', hc: '0.2068' },

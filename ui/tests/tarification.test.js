@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest'
 import { texteArrondi } from '../src/commun/argent.js'
 import { minuteAbsolue } from '../src/commun/horloge.js'
 import { prixMaximalDuJour, segments } from '../src/tarifs/tarification.js'
-import { lireTarif } from '../src/tarifs/lectureTarifs.js'
+import { lectureTarif } from '../src/tarifs/lectureTarifs.js'
 import { champs } from './support/sessions.js'
 import { PRIX_TEMPO } from './support/prixTempo.js'
 
@@ -29,7 +29,7 @@ function decoupe(tarif, debut, fin) {
 
 describe('the price class of each stretch', () => {
   it('merges overlapping ranges and counts a range from the day it starts', () => {
-    const t = lireTarif(saisieHc('22:00-06:00\n23:30-06:30\n05:00-07:00')).tarif
+    const t = lectureTarif(saisieHc('22:00-06:00\n23:30-06:30\n05:00-07:00')).tarif
     expect(decoupe(t, '2025-11-03 20:00', '2025-11-04 08:00')).toEqual([
       '20:00–22:00 hp',
       '22:00–07:00 hc',
@@ -38,7 +38,7 @@ describe('the price class of each stretch', () => {
   })
 
   it('applies a seasonal range on the days of its season only', () => {
-    const t = lireTarif(saisieHc('02:00-06:00; 11:30-16:45 du 1 avril au 31 octobre')).tarif
+    const t = lectureTarif(saisieHc('02:00-06:00; 11:30-16:45 du 1 avril au 31 octobre')).tarif
     expect(decoupe(t, '2026-03-31 10:00', '2026-04-01 17:00')).toEqual([
       '10:00–02:00 hp',
       '02:00–06:00 hc',
@@ -49,7 +49,7 @@ describe('the price class of each stretch', () => {
   })
 
   it('colours Tempo stretches by the day that began at 06:00', () => {
-    const t = lireTarif({
+    const t = lectureTarif({
       depuis: '2025-09-01',
       option: 'tempo',
       prix: PRIX_TEMPO,
@@ -72,7 +72,7 @@ describe('the price class of each stretch', () => {
     [{ hp: '0.30', hc: '0.20' }, 'hp', '0.30'],
     [{ hp: '0.3', hc: '0.30' }, 'hp', '0.3'],
   ])('finds the highest price of a day among %j', (prix, cle, texte) => {
-    const t = lireTarif({ ...saisieHc('22:00-06:00'), prix }).tarif
+    const t = lectureTarif({ ...saisieHc('22:00-06:00'), prix }).tarif
     const max = prixMaximalDuJour(t, '2025-11-20')
     expect([max.cle, texteArrondi(max.prix, max.prix.e)]).toEqual([cle, texte])
   })

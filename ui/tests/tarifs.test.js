@@ -66,7 +66,7 @@ describe('the price field', () => {
     expect(prix && texteArrondi(prix, prix.e)).toBe(lu)
     expect(aUnPrix(prix)).toBe(valable)
     expect(prix && textePrix(prix)).toBe(ecrit)
-    expect(lecturePrix(texte).nonLu ?? null).toBe(nonLu)
+    expect(lecturePrix(texte).erreur ?? null).toBe(nonLu)
   })
 
   it('costs the same for "0,3" as for "0.3", not ten times more', () => {

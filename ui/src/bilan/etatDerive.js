@@ -93,13 +93,13 @@ export const textePrixKwh = computed(() =>
  */
 export const listeTarifs = computed(() => lireTarifs(etat.reglages.tarifsSaisis))
 
-/** The split's power typed: { puissance } or { erreur }. */
+/** The split's power typed: { ok: power } or { erreur }. */
 export const lecturePuissance = computed(() => lirePuissance(etat.reglages.puissanceTexte))
 
 /** The split the costs follow: the typed power when it reads, else 7.4 kW. */
 export const repartition = computed(() => ({
   mode: etat.reglages.repartitionMode,
-  puissance: lecturePuissance.value.puissance ?? PUISSANCE_DEFAUT,
+  puissance: lecturePuissance.value.ok ?? PUISSANCE_DEFAUT,
 }))
 
 export const phraseRepartitionRapport = computed(() => phraseRepartition(repartition.value))

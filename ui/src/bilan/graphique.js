@@ -21,8 +21,8 @@ function moisDuGraphique(filtre, disponibles) {
         ? moisEntre(`${filtre.annee}-01`, `${filtre.annee}-12`)
         : []
     case 'periode': {
-      const p = lirePeriode(filtre.du, filtre.au)
-      if (p.erreur) return []
+      const p = lirePeriode(filtre.du, filtre.au).ok
+      if (!p) return []
       let premier = p.du.slice(0, 7)
       let dernier = p.au.slice(0, 7)
       if (moisAvant(dernier, MOIS_MAX - 1) > premier) {

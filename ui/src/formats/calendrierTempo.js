@@ -197,8 +197,8 @@ export function fusionnerCalendrier(listes, calendrier) {
     const jours = []
     const illisibles = []
     for (const item of itemsListeJours(texte)) {
-      if (!item.jour) illisibles.push(item.texte)
-      else if (!nomme.has(item.jour)) jours.push(item.jour)
+      if (!item.ok) illisibles.push(item.texte)
+      else if (!nomme.has(item.ok)) jours.push(item.ok)
     }
     return { jours, illisibles }
   }

@@ -85,8 +85,8 @@ function objetPeriode(filtre) {
     case 'annee':
       return { type: 'annee', nom, annee: filtre.annee ? String(filtre.annee) : null }
     case 'periode': {
-      const p = lirePeriode(filtre.du, filtre.au)
-      return { type: 'periode', nom, du: p.du ?? null, au: p.au ?? null }
+      const p = lirePeriode(filtre.du, filtre.au).ok
+      return { type: 'periode', nom, du: p?.du ?? null, au: p?.au ?? null }
     }
     default:
       return { type: 'tout', nom }

@@ -36,7 +36,7 @@ export function debutPeriode(filtre) {
     case 'annee':
       return /^\d{4}$/.test(String(filtre.annee ?? '')) ? `${filtre.annee}-01-01` : null
     case 'periode':
-      return lirePeriode(filtre.du, filtre.au).du ?? null
+      return lirePeriode(filtre.du, filtre.au).ok?.du ?? null
     default:
       return null
   }

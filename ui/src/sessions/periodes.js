@@ -6,15 +6,15 @@ import { TEXTES } from '../textes.js'
 import { labelJourComplet, labelMois, lireJour } from '../commun/calendrier.js'
 
 /**
- * The range of a period from its two date fields: { du, au } as day keys, or { erreur } with the text
- * that tells the user what to change.
+ * The range of a period from its two date fields: { ok: { du, au } } as day keys, or { erreur } with
+ * the text that tells the user what to change.
  */
 export function lirePeriode(du, au) {
   const debut = lireJour(du)
   const fin = lireJour(au)
   if (!debut || !fin) return { erreur: TEXTES.periodeIncomplete }
   if (fin < debut) return { erreur: TEXTES.periodeInversee }
-  return { du: debut, au: fin }
+  return { ok: { du: debut, au: fin } }
 }
 
 /** The years the sessions are filed under, newest first. */
@@ -32,8 +32,8 @@ export function sessionsDuFiltre(sessions, filtre) {
     return sessions.filter((s) => s.moisLogique.startsWith(prefixe))
   }
   if (filtre.modeFiltre === 'periode') {
-    const periode = lirePeriode(filtre.du, filtre.au)
-    if (periode.erreur) return []
+    const periode = lirePeriode(filtre.du, filtre.au).ok
+    if (!periode) return []
     return sessions.filter((s) => {
       return s.jourClasse >= periode.du && s.jourClasse <= periode.au
     })
@@ -45,8 +45,8 @@ export function sessionsDuFiltre(sessions, filtre) {
 export function nomPeriode(filtre) {
   if (filtre.modeFiltre === 'annee') return filtre.annee ? TEXTES.annee(filtre.annee) : ''
   if (filtre.modeFiltre === 'periode') {
-    const p = lirePeriode(filtre.du, filtre.au)
-    return p.erreur ? '' : TEXTES.duAu(labelJourComplet(p.du), labelJourComplet(p.au))
+    const p = lirePeriode(filtre.du, filtre.au).ok
+    return p ? TEXTES.duAu(labelJourComplet(p.du), labelJourComplet(p.au)) : ''
   }
   return ''
 }
@@ -70,8 +70,8 @@ export function periodeTitre(filtre) {
 export function periodeFichier(filtre) {
   if (filtre.modeFiltre === 'annee' && filtre.annee) return String(filtre.annee)
   if (filtre.modeFiltre === 'periode') {
-    const p = lirePeriode(filtre.du, filtre.au)
-    if (!p.erreur) return `${p.du}_${p.au}`
+    const p = lirePeriode(filtre.du, filtre.au).ok
+    if (p) return `${p.du}_${p.au}`
   }
   if (filtre.modeFiltre === 'mois' && filtre.moisSelectionne) return filtre.moisSelectionne
   return TEXTES.periodeFichierComplet

@@ -116,7 +116,7 @@ function jourMois(m, i, avecAnnee) {
 }
 
 /**
- * The day key of a typed day, or why it cannot be read: { jour: 'YYYY-MM-DD' } or { erreur, forme? }
+ * The day key of a typed day, or why it cannot be read: { ok: 'YYYY-MM-DD' } or { erreur, forme? }
  * (the erreur is a reason to put after the typed text, naming the part that could not be read;
  * `forme` when it is the text's form that was not understood). A two-digit year is of this century;
  * a year outside 2000–2099 is refused.
@@ -126,7 +126,7 @@ export function lireJourFrancais(texte) {
   // Days of this century only: the others are read the long way, which says why not.
   const court = /^\s*(\d{2})\/(\d{2})\/(20\d{2})\s*$/.exec(texte ?? '')
   if (court && existe(Number(court[3]), Number(court[2]), Number(court[1])))
-    return { jour: `${court[3]}-${court[2]}-${court[1]}` }
+    return { ok: `${court[3]}-${court[2]}-${court[1]}` }
   const m = mots(texte)
   if (!m.lus.length) return { erreur: TEXTES.jourManquant }
   let i = m.lus[0] === 'le' ? 1 : 0
@@ -146,7 +146,7 @@ export function lireJourFrancais(texte) {
   if (semaine !== null && jourSemaine(jour) !== semaine) {
     return { erreur: TEXTES.jourSemaineFaux(JOURS_SEMAINE[jourSemaine(jour)]) }
   }
-  return { jour }
+  return { ok: jour }
 }
 
 // A comma right after a day of the week belongs to the day ("mercredi, 14 janvier 2026"), not to the
@@ -157,8 +157,8 @@ const VIRGULE_JOUR_SEMAINE = new RegExp(
 )
 
 /**
- * The items of a pasted list of days, one a line or separated by ";" or ",", in order: { texte, jour }
- * or { texte, erreur } (lireJourFrancais).
+ * The items of a pasted list of days, one a line or separated by ";" or ",", in order: each its text
+ * and its reading (lireJourFrancais), { texte, ok } or { texte, erreur, forme? }.
  */
 export function itemsListeJours(texte) {
   return String(texte ?? '')
@@ -178,7 +178,7 @@ export function lireListeJours(texte, nom) {
   const jours = new Set()
   const erreurs = []
   for (const item of itemsListeJours(texte)) {
-    if (!item.erreur) jours.add(item.jour)
+    if (!item.erreur) jours.add(item.ok)
     else {
       const raison = item.erreur + (item.forme ? TEXTES.exempleJour : '')
       erreurs.push(TEXTES.jourDeListeIllisible(nom, item.texte, raison))
@@ -188,7 +188,7 @@ export function lireListeJours(texte, nom) {
 }
 
 /**
- * A day of the year without its year, for a season ("1 avril", "1er avril", "1ᵉʳ déc", "01/04"): { cle:
+ * A day of the year without its year, for a season ("1 avril", "1er avril", "1ᵉʳ déc", "01/04"): { ok:
  * 'MM-DD' } or { erreur } naming the part that could not be read. 29 February is a day of some years,
  * so a season may start or end on it.
  */
@@ -200,5 +200,5 @@ export function lectureJourDeLAnnee(texte) {
   if (lu.fin < m.lus.length) return partieNonComprise(m, lu.fin)
   // A leap year holds every day a month can have.
   if (!existe(2024, lu.mois, lu.jour)) return { erreur: partieHorsCalendrier(m, 0, lu.fin) }
-  return { cle: `${deux(lu.mois)}-${deux(lu.jour)}` }
+  return { ok: `${deux(lu.mois)}-${deux(lu.jour)}` }
 }

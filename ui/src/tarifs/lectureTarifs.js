@@ -33,13 +33,13 @@ function textesSaisis(saisie) {
   return textes
 }
 
-/** The price of a class read from its field: { prix } or { erreur }. A tariff's price is above 0. */
+/** The price of a class read from its field: { ok } or { erreur }. A tariff's price is above 0. */
 function prixDuChamp(texte, nom) {
   if (!texte) return { erreur: TEXTES.tarifPrixManquant(nom) }
   const lu = lecturePrix(texte)
-  if (lu.nonLu !== undefined) return { erreur: TEXTES.tarifPrixNonLu(nom, texte, lu.nonLu) }
-  if (lu.prix.n === 0n) return { erreur: TEXTES.tarifPrixNul(nom, texte) }
-  return { prix: lu.prix }
+  if (lu.erreur !== undefined) return { erreur: TEXTES.tarifPrixNonLu(nom, texte, lu.erreur) }
+  if (lu.ok.n === 0n) return { erreur: TEXTES.tarifPrixNul(nom, texte) }
+  return lu
 }
 
 function lire(saisie) {
@@ -58,16 +58,16 @@ function lire(saisie) {
   else if (date.erreur) noter('depuis', [TEXTES.tarifDateNonLue(texteDepuis, date.erreur)])
   const option = saisie.option
   if (!OPTIONS.includes(option))
-    return { champs, erreurs: [...erreurs, TEXTES.tarifOptionInconnue], depuis: date.jour }
+    return { champs, erreurs: [...erreurs, TEXTES.tarifOptionInconnue], depuis: date.ok }
   const prix = {}
   for (const cle of CLASSES_OPTION[option]) {
     const lu = prixDuChamp(texteSaisi(saisie.prix?.[cle]), TEXTES.nomsClasses[cle])
     if (lu.erreur) {
       champs.prix[cle] = lu.erreur
       erreurs.push(lu.erreur)
-    } else prix[cle] = lu.prix
+    } else prix[cle] = lu.ok
   }
-  const tarif = { depuis: date.jour, option, prix }
+  const tarif = { depuis: date.ok, option, prix }
   if (option === 'heures-creuses') {
     const lu = lirePlages(saisie.plages)
     noter('plages', lu.erreurs)
@@ -96,8 +96,8 @@ function lire(saisie) {
   if (fournisseur.length > FOURNISSEUR_MAX)
     noter('fournisseur', [TEXTES.fournisseurTropLong(FOURNISSEUR_MAX)])
   if (fournisseur) tarif.fournisseur = fournisseur
-  if (erreurs.length) return { champs, erreurs, depuis: date.jour }
-  return { champs, erreurs, depuis: date.jour, tarif: figer(tarif) }
+  if (erreurs.length) return { champs, erreurs, depuis: date.ok }
+  return { champs, erreurs, depuis: date.ok, tarif: figer(tarif) }
 }
 
 /**
@@ -124,14 +124,6 @@ export function lectureTarif(saisie) {
 }
 
 /**
- * A typed tariff (lectureTarif): { tarif } or { erreurs } (French texts, one per problem).
- */
-export function lireTarif(saisie) {
-  const lu = lectureTarif(saisie)
-  return lu.tarif ? { tarif: lu.tarif } : { erreurs: lu.erreurs }
-}
-
-/**
  * The panel's typed tariffs read as the dated list: { tarifs, erreurs }, the tariffs that read
  * well oldest first, each error prefixed with its tariff's number ("Tarif 2 : …"). Two tariffs from
  * the same day: the later one is refused; so is every tariff past the hundredth.
@@ -146,8 +138,8 @@ export function lireTarifs(saisies) {
       erreurs.push(numero(TEXTES.tarifsTropNombreux(TARIFS_MAX)))
       return
     }
-    const lu = lireTarif(saisie)
-    if (lu.erreurs) erreurs.push(...lu.erreurs.map(numero))
+    const lu = lectureTarif(saisie)
+    if (!lu.tarif) erreurs.push(...lu.erreurs.map(numero))
     else if (jours.has(lu.tarif.depuis))
       erreurs.push(numero(TEXTES.tarifMemeDate(labelJourComplet(lu.tarif.depuis))))
     else {
@@ -159,7 +151,7 @@ export function lireTarifs(saisies) {
   return { tarifs, erreurs }
 }
 
-/** A tariff written back as the panel's typed fields (what lireTarif reads to the same tariff). */
+/** A tariff written back as the panel's typed fields (what lectureTarif reads to the same tariff). */
 export function saisieDeTarif(tarif) {
   const saisie = {
     depuis: labelJourComplet(tarif.depuis),

@@ -48,8 +48,8 @@ function minuteDuJour(m, i) {
 }
 
 /**
- * One typed range read exactly: { plage } or { erreur }, a reason that names the part that could not
- * be read ("« 25:00 » n'est pas une heure").
+ * One typed range read exactly: { ok: range } or { erreur }, a reason that names the part that could
+ * not be read ("« 25:00 » n'est pas une heure").
  */
 export function lecturePlage(texte) {
   const t = String(texte ?? '')
@@ -80,9 +80,9 @@ export function lecturePlage(texte) {
     if (du.erreur) return { erreur: TEXTES.plageJourDeLAnnee(s[1], du.erreur) }
     const au = lectureJourDeLAnnee(s[2])
     if (au.erreur) return { erreur: TEXTES.plageJourDeLAnnee(s[2], au.erreur) }
-    saison = { du: du.cle, au: au.cle }
+    saison = { du: du.ok, au: au.ok }
   }
-  return { plage: { debut, fin: finLue === 0 ? 1440 : finLue, saison } }
+  return { ok: { debut, fin: finLue === 0 ? 1440 : finLue, saison } }
 }
 
 /** The ranges of one line: a bill's label and brackets dropped, then the ranges between ";", "," or "et". */
@@ -109,7 +109,7 @@ export function lirePlages(texte) {
     .filter(Boolean)
     .forEach((item, i) => {
       const lu = lecturePlage(item)
-      if (lu.plage) plages.push(lu.plage)
+      if (lu.ok) plages.push(lu.ok)
       else erreurs.push(TEXTES.plageNonLue(i + 1, item, lu.erreur))
     })
   if (plages.length + erreurs.length > PLAGES_MAX)

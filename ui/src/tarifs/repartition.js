@@ -58,14 +58,14 @@ export function phraseRepartition(repartition) {
   return TEXTES.phraseRepartition[repartition.mode](texteArrondi(p, p.e))
 }
 
-/** A typed power in kW (a dot or a comma, above 0): { puissance } or { erreur }. */
+/** A typed power in kW (a dot or a comma, above 0): { ok: power } or { erreur }. */
 export function lirePuissance(texte) {
   // A number alone: the field is in kW, and a price's unit ("7,4 €") is a mistake, not a power.
   const puissance = lireNombre(texte)
   if (!puissance || puissance.n <= 0n) {
     return { erreur: TEXTES.puissanceIllisible(String(texte ?? '').trim()) }
   }
-  return { puissance }
+  return { ok: puissance }
 }
 
 /** Shares of the flow per class: Map cle → { poids (fraction of the energy), jours (Tempo days) }. */

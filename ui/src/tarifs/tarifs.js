@@ -10,17 +10,17 @@ const PAR_KWH = /^\/\s*kwh\b\s*/i
 const TTC = /^ttc\b\s*/i
 
 /**
- * A typed price read exactly: { prix } (an exact decimal, null for the empty text) or { nonLu }, the part
- * of the text that could not be read, as typed ("HT" in "0,27 € HT"; the whole text when no number
+ * A typed price read exactly: { ok } (an exact decimal, null for the empty text) or { erreur }, the
+ * part of the text that could not be read, as typed ("HT" in "0,27 € HT"; the whole text when no number
  * starts it). Read: digits with one dot or one comma as the decimal mark ("0,25" is 0.25 whatever the
  * desktop's language), blanks around ignored, then maybe "€", "€/kWh", "€ TTC" or "€/kWh TTC" ("0,27 €",
  * "0,2700 €/kWh", "0,27 € TTC", "0.27€"). No sign and no exponent: "1e400" is not a price.
  */
 export function lecturePrix(texte) {
   const t = String(texte ?? '').trim()
-  if (!t) return { prix: null }
+  if (!t) return { ok: null }
   const nombre = NOMBRE.exec(t)
-  if (!nombre) return { nonLu: t }
+  if (!nombre) return { erreur: t }
   let reste = t.slice(nombre[0].length).trimStart()
   const euro = EURO.exec(reste)
   if (euro) {
@@ -30,13 +30,13 @@ export function lecturePrix(texte) {
       if (m) reste = reste.slice(m[0].length)
     }
   }
-  if (reste) return { nonLu: reste }
-  return { prix: Object.freeze(decimal(nombre[0])) }
+  if (reste) return { erreur: reste }
+  return { ok: Object.freeze(decimal(nombre[0])) }
 }
 
 /** A typed price as the exact decimal it reads as (lecturePrix); null for anything else, the empty text included. */
 export function lirePrix(texte) {
-  return lecturePrix(texte).prix ?? null
+  return lecturePrix(texte).ok ?? null
 }
 
 /**
