@@ -2,7 +2,7 @@
 // files the user picks (report PDFs or their rapport.json); here each is checked, then its sessions join
 // the station's (sessions/fusion.js). A refused file adds nothing and never stops the others.
 
-import { invoke, texteErreur } from '../pont/bridge.js'
+import { ouvrirFichiers } from '../pont/fichiers.js'
 import { etat } from '../etat.js'
 import { sessions } from '../bilan/etatDerive.js'
 import { ajoutTenues, identite, sessionEnConflit, sessionsTenues } from '../sessions/fusion.js'
@@ -107,14 +107,13 @@ export async function ajouterRapports() {
     return
   }
   etat.messageRapports = []
-  let fichiers
-  try {
-    fichiers = await invoke('plugin:rapports|ouvrir')
-  } catch (erreur) {
-    etat.messageErreur = texteErreur(erreur)
-    etat.messageRapports = [etat.messageErreur]
+  const ouverts = await ouvrirFichiers('rapports')
+  if (ouverts.erreur) {
+    etat.messageErreur = ouverts.erreur
+    etat.messageRapports = [ouverts.erreur]
     return
   }
+  const fichiers = ouverts.ok
   if (!Array.isArray(fichiers) || fichiers.length === 0) return
 
   // The reports are the station's that was connected when they were picked: if it is left meanwhile,

@@ -1,7 +1,7 @@
 // What the settings panel's file buttons do: save the report's settings to a file the user names, open
 // settings from a file or a report PDF, and open a Tempo calendar into a Tempo tariff.
 
-import { invoke, texteErreur } from '../pont/bridge.js'
+import { ouvrirFichiers } from '../pont/fichiers.js'
 import { etat } from '../etat.js'
 import { erreurReglages, reglagesDuFichier } from '../bilan/etatDerive.js'
 import { telecharger } from '../pont/telechargement.js'
@@ -37,13 +37,12 @@ export function enregistrerReglages() {
  */
 export async function ouvrirReglages() {
   etat.messageErreur = etat.messageReglages = ''
-  let fichier
-  try {
-    fichier = await invoke('plugin:reglages|ouvrir')
-  } catch (erreur) {
-    etat.messageErreur = etat.messageReglages = texteErreur(erreur)
+  const ouvert = await ouvrirFichiers('reglages')
+  if (ouvert.erreur) {
+    etat.messageErreur = etat.messageReglages = ouvert.erreur
     return
   }
+  const fichier = ouvert.ok
   if (!fichier) return
   const lu =
     fichier.origine === 'pdf'
@@ -55,19 +54,6 @@ export async function ouvrirReglages() {
   }
   Object.assign(etat.reglages, panneauDeReglages(lu.ok))
   etat.messageReglages = TEXTES.reglagesOuverts(String(fichier.nom ?? ''))
-}
-
-/** The bytes of a base64 text; null when it is not one. */
-function octetsDeBase64(texte) {
-  let binaire
-  try {
-    binaire = atob(texte)
-  } catch {
-    return null
-  }
-  const octets = new Uint8Array(binaire.length)
-  for (let i = 0; i < binaire.length; i++) octets[i] = binaire.charCodeAt(i)
-  return octets
 }
 
 /**
@@ -82,15 +68,11 @@ export async function ouvrirCalendrierTempo(saisie) {
     etat.messageErreur = texte
     return { erreur: texte }
   }
-  let fichier
-  try {
-    fichier = await invoke('plugin:tempo|ouvrir')
-  } catch (erreur) {
-    return refuser(texteErreur(erreur))
-  }
-  if (!fichier) return null
-  const nom = String(fichier.nom ?? '')
-  const octets = octetsDeBase64(String(fichier.octets ?? ''))
+  const ouvert = await ouvrirFichiers('tempo')
+  if (ouvert.erreur) return refuser(ouvert.erreur)
+  if (!ouvert.ok) return null
+  const nom = String(ouvert.ok.nom ?? '')
+  const octets = ouvert.ok.octets
   const lu = octets ? lireCalendrierTempo(octets) : { erreur: TEXTES.calendrierSansJour }
   if (lu.erreur) return refuser(TEXTES.calendrierRefuse(nom, lu.erreur))
   const listes = fusionnerCalendrier({ blancs: saisie.blancs, rouges: saisie.rouges }, lu.ok)
