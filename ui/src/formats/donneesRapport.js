@@ -97,7 +97,8 @@ function objetPeriode(filtre) {
 const objetSource = (source) =>
   source ? { edition: source.edition, fichier: source.fichier } : null
 
-function objetSession(s, rang, cout) {
+/** A session as the report writes it, counted or left out: its place, its source, its dates, its energy. */
+function champsSession(s, rang) {
   return {
     index: s.index,
     rang,
@@ -108,6 +109,13 @@ function objetSession(s, rang, cout) {
     dateEstimee: s.horlogeInstable,
     minutes: typeof s.minutes === 'number' ? Math.max(0, s.minutes) : null,
     energie: texteEnergie(s.energie),
+  }
+}
+
+/** A counted session: its fields, then what it cost. */
+function objetSession(s, rang, cout) {
+  return {
+    ...champsSession(s, rang),
     energieParClasse: parClasse(cout.classes),
     coutParClasse: coutParClasse(cout.classes),
     joursTempo: cout.joursTempo.map(({ jour, couleur }) => ({ jour, couleur })),
@@ -196,17 +204,7 @@ export function donneesRapport({
     // With their energy, so that a report that adds this one brings them back, left out.
     sessionsEcartees: sessions
       .filter((s) => exclues.has(s.cle))
-      .map((s) => ({
-        index: s.index,
-        rang: rangs.get(s.cle),
-        source: objetSource(s.source),
-        ...horodatages(s),
-        mois: s.moisLogique,
-        jourClasse: s.jourClasse,
-        dateEstimee: s.horlogeInstable,
-        minutes: typeof s.minutes === 'number' ? Math.max(0, s.minutes) : null,
-        energie: texteEnergie(s.energie),
-      })),
+      .map((s) => champsSession(s, rangs.get(s.cle))),
     totaux: objetSomme(comptees, sommes.total, chiffre),
   }
   // A year or a range of days prints a subtotal per month.
