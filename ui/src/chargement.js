@@ -1,7 +1,5 @@
-// The dashboard's code (its views, the report, tariffs and costs, the chart, the CSV) is a chunk of its
-// own: the station picker paints without it. Its files are fetched as soon as the picker has painted,
-// but run only once a station is being connected (a connection takes at least its scan's 3 s): a page
-// that stays on the picker keeps only the picker's code in memory.
+// The dashboard's code is fetched once the picker has painted and run only when a station is being
+// connected (its scan takes 3 s at least): a page left on the picker keeps only the picker's code.
 
 import { shallowRef } from 'vue'
 

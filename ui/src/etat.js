@@ -1,6 +1,5 @@
-// The page's state, shared by both views: what the application answered and what the user chose. It
-// lives as long as the page: leaving a station keeps the filter, the month, the price and the report's
-// settings. The values the views derive from it are in bilan/etatDerive.js, loaded with the dashboard.
+// The page's state shared by both views, what the application answered and what the user chose; it lives
+// as long as the page (leaving a station keeps the filter, the price and the settings).
 
 import { reactive, shallowReactive } from 'vue'
 

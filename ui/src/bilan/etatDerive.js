@@ -1,6 +1,5 @@
-// The values the dashboard derives from the page's state (etat.js): the sessions of the history, the
-// period shown, the costs under the report's settings, and the sums and notes the screen and the paper
-// show. Loaded with the dashboard: the station picker needs none of it.
+// The values the views derive from the page's state (etat.js): sessions, period, costs under the settings,
+// and the sums and notes the screen and the paper show. Loaded with the dashboard.
 
 import { computed, watch } from 'vue'
 import * as rapport from './rapport.js'

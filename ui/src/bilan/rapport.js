@@ -1,6 +1,5 @@
-// The charge report's logic over the sessions of the model (sessions.js): totals, what the paper says
-// besides the rows, and the print title. Plain functions over plain data, so they are tested
-// without a browser.
+// The charge report's logic over the sessions of the model: totals, what the paper says besides the rows,
+// the print title.
 
 import { TEXTES } from '../textes.js'
 import { arrondi, somme, texteArrondi, texteCentimes } from '../commun/argent.js'

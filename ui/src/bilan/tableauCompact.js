@@ -1,7 +1,5 @@
-// The compact table a year or a range of days prints its sessions in: one line a session with the facts
-// of its row (day, times, duration, energy, energy per price class, cost, marks), month by month, each
-// month closed by its subtotal line, the figures of "Détail par mois". Paper only: the screen keeps its
-// rows. Plain functions over plain data, so the sums are tested without a browser.
+// The compact table a year or a range of days prints (paper only): a line a session, month by month, each
+// month closed by its subtotal line.
 
 import { texteArrondi, texteCentimes } from '../commun/argent.js'
 import { TEXTES } from '../textes.js'

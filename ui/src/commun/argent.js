@@ -1,9 +1,5 @@
-// Exact decimal amounts: energies and prices are read as the decimals they were written as, multiplied
-// and added without binary rounding, and rounded half away from zero only at the end. A binary product
-// goes wrong on the cent: 16.34 × 0.25 is 4.085 exactly but 4.0849999… in binary, which toFixed
-// prints as 4.08.
-//
-// A decimal is { n, e }: the BigInt n scaled down by 10^e (e ≥ 0). 12.34 is { n: 1234n, e: 2 }.
+// Exact decimal amounts, { n, e }: the BigInt n scaled down by 10^e (12.34 is { n: 1234n, e: 2 }), added
+// and multiplied without binary rounding (16.34 × 0.25 is 4.085, not 4.0849999…), rounded at the end.
 
 const FORME = /^([+-])?(\d*)(?:[.,](\d*))?(?:[eE]([+-]?\d+))?$/
 

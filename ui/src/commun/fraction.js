@@ -1,8 +1,5 @@
-// Exact fractions of BigInts, for the share of a session's energy that falls in a price class: 7.4 kWh
-// spread over 7 of 660 minutes is no decimal, and its cost must still be exact until the one rounding.
-//
-// A fraction is { p, q }: p / q with q > 0, kept in lowest terms so sums over hundreds of sessions stay
-// small.
+// Exact fractions { p, q } (q > 0, lowest terms) of BigInts, for the share of a session's energy in a price
+// class: 7.4 kWh over 7 of 660 minutes is no decimal, and its cost stays exact until the one rounding.
 
 export const ZERO_F = Object.freeze({ p: 0n, q: 1n })
 

@@ -1,7 +1,5 @@
-// The station's wall clock: one clock with no time zone and no summer time. Its fields are counted
-// on a plain calendar (UTC's, which has no summer time), never through the computer's time zone: a
-// night of 30 March from 01:00 to 04:00 lasted three hours, whatever the desktop's zone says.
-// Overflowing fields roll over as the station's own counting does (31 February, second 61).
+// The station's wall clock, counted on UTC's fields and never through the computer's zone (a night of 30
+// March from 01:00 to 04:00 lasted three hours); overflowing fields roll over as the station counts.
 
 import { cleJour, deux } from './calendrier.js'
 

@@ -1,12 +1,5 @@
-// The Tempo calendar from a file, so that nobody types some sixty white and red days a year: the
-// calendar RTE publishes for download (éCO2mix, one season a file: a ZIP holding one tab-separated text
-// named .xls, in Latin-1, a header line "Date" / "Type de jour TEMPO", then one line a day, a date and
-// BLEU, BLANC or ROUGE, then a closing line of legal text), that text on its own, or a "date;couleur" CSV
-// saved by a spreadsheet (UTF-8 or Latin-1, ";" "," or tab, dates as 2025-01-14 or 14/01/2025).
-//
-// A file is read whole or refused whole, with a French reason: no day that reads, a colour not known, a
-// day given twice with two colours, more than 1 MiB. The days read then go into a Tempo tariff's typed
-// lists of white and red days.
+// A Tempo calendar from a file (RTE's download, its text alone, or a date;couleur CSV), read whole or
+// refused whole with a French reason, and its days put into a Tempo tariff's lists.
 
 import { unzipSync } from 'fflate'
 import {
@@ -100,7 +93,11 @@ function separateurDe(ligne) {
   return ['\t', ';', ','].find((s) => ligne.includes(s)) ?? null
 }
 
-/** The days of the calendar's text: { ok: Map day → colour } or { erreur }. */
+/**
+ * The days of the calendar's text: { ok: Map day → colour } or { erreur }. RTE's is tab-separated, in
+ * Latin-1, a header line "Date" / "Type de jour TEMPO", a line a day (its date, BLEU, BLANC or ROUGE),
+ * then a closing line of legal text; a spreadsheet's CSV is in UTF-8 or Latin-1, ";" "," or tab.
+ */
 function joursDuTexte(texte) {
   const jours = new Map()
   let separateur

@@ -1,11 +1,5 @@
-// The report's data as a small documented JSON (docs/rapport-json.md), carried by a report saved as
-// PDF beside its paper: the station, the period, the edition day, the settings, each counted session
-// as the paper shows it, the left-out ones, and the totals the paper prints. Every amount is a decimal
-// text with a dot ("4.09"), so it is exact; the figures are the paper's own (repartition.js), never
-// worked out again another way.
-//
-// A report's data read back gives its settings ("Ouvrir des réglages…"), or its sessions, which join the
-// station's when the user adds it as an earlier report (rapportsPrecedents.js).
+// The report's data, rapport.json (docs/rapport-json.md), that a report saved as PDF carries: the paper's
+// own figures as exact texts; read back, it gives its settings.
 
 import { somme, texteArrondi, texteCentimes, decimal } from '../commun/argent.js'
 import { secondeAbsolue } from '../commun/horloge.js'

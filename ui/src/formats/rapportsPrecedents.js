@@ -1,7 +1,5 @@
-// An earlier report of the connected station, read back for its sessions: the rapport.json a report
-// saved as PDF carries (docs/rapport-json.md), checked before anything of it is used. A file that is not
-// one, another station's, damaged or of a version this application does not read is refused whole with
-// one French text.
+// An earlier report of the connected station (its rapport.json, docs/rapport-json.md) read back for its
+// sessions; a file that is not one, another station's or damaged is refused whole with one French text.
 
 import { FORMAT_RAPPORT, VERSIONS_RAPPORT_LUES } from './donneesRapport.js'
 import { lireJour } from '../commun/calendrier.js'

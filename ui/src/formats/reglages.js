@@ -1,13 +1,5 @@
-// The report's settings in a file of the user's: written when the user saves them, read back when the
-// user opens one, never kept by the application itself. The format is described in
-// docs/fichier-reglages.md. A text that is not such a file is refused whole, with a French text saying
-// what is wrong, so the caller keeps the settings it had.
-//
-// The settings part (`reglages`) is read on its own by lireReglagesObjet, so a report that carries
-// its settings under a key of its own JSON reads them with the same rules.
-//
-// Whatever a file holds, reading it never throws: a value of the wrong kind anywhere, a key written
-// twice, a day the panel could not read back, a price of 0 or a list past its bound is a refusal.
+// The settings file (docs/fichier-reglages.md), written when the user saves the settings and read back
+// when they open one; anything else is refused whole with a French text, never thrown.
 
 import { visit } from 'jsonc-parser'
 import { texteArrondi } from '../commun/argent.js'

@@ -1,6 +1,5 @@
-// What "Ajouter des rapports précédents…" and each added report's "Retirer" do. The window reads the
-// files the user picks (report PDFs or their rapport.json); here each is checked, then its sessions join
-// the station's (sessions/fusion.js). A refused file adds nothing and never stops the others.
+// "Ajouter des rapports précédents…" and each added report's "Retirer": each file the window read is
+// checked, then its sessions join the station's; a refused file adds nothing and stops none of the others.
 
 import { ouvrirFichiers } from '../pont/fichiers.js'
 import { etat } from '../etat.js'

@@ -1,17 +1,13 @@
-// The station's entries and the sessions of the earlier reports the user added, as the one list of
-// entries the session model reads (sessions.js). The station keeps at most 255 sessions; the reports the
-// user saved carry those it has since forgotten.
-//
-// One rule says when two sessions are the same: the same start text, end text and energy (the energy
-// compared as an exact decimal: the station's JSON number, a report's decimal text). The same session
-// shows once, the station's copy first, then the copy of the report added first. A report session whose
-// start the station dated (from 2025, a valid date text) equals the start of a session already held but
-// whose end or energy differs is a conflict: the report is refused whole. Other starts (a reset clock,
-// "invalide(…)") say nothing of which session they are: such a session merges only when it is the same
-// by the rule above, else both are kept.
+// The station's entries and the sessions of the earlier reports added (which hold those the station has
+// forgotten), as the one list the session model reads, each session once.
 
 import { decimal, texteDecimal } from '../commun/argent.js'
 import { ANNEE_FIABLE, lireDate } from './sessions.js'
+
+// One rule says when two sessions are the same: the same start text, end text and energy, the energy
+// compared as an exact decimal (the station's JSON number, a report's decimal text). A reliably dated
+// start held with another end or energy is a conflict; other starts (a reset clock, "invalide(…)") say
+// nothing of which session they are.
 
 /** The text that names a session by start, end and energy; null when the energy is not a number. */
 export function identite(debut, fin, energie) {

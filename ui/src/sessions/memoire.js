@@ -1,7 +1,5 @@
-// What the report can and cannot hold: the station counts its records in one byte and keeps at most
-// 255 sessions, so a period that begins before the oldest session held may lack sessions the station
-// has forgotten. Earlier reports the user adds bring those back; the screen, the paper and the
-// report's data say when the period still begins before the oldest one held.
+// What the report may lack: the station keeps at most 255 sessions, so a period that begins before the
+// oldest session held (the station's or an earlier report's) may miss some; the report says so.
 
 import { jourHorloge } from '../commun/horloge.js'
 import { lirePeriode } from './periodes.js'

@@ -1,6 +1,5 @@
-// The report's periods: the months of the history, a year, or a range of days "Du … au …", both days
-// included. Days are compared as the station writes them (its own wall clock: each session's filing day,
-// jourClasse) and as the date fields give them, as YYYY-MM-DD keys: no time zone conversion anywhere.
+// The report's periods (a month, a year, a range of days "Du … au …", both days included), compared as
+// day keys of the station's wall clock and of the date fields: no time zone anywhere.
 
 import { TEXTES } from '../textes.js'
 import { labelJourComplet, labelMois, lireJour } from '../commun/calendrier.js'

@@ -1,6 +1,5 @@
-// The sessions the page works with, built once when a history arrives: each entry of the station read
-// once (its dates, its energy, its filing month and day, its duration and the texts of its row), so the
-// periods, costs, chart, CSV and paper only pick and add. Plain functions over plain data.
+// The sessions the page works with, each entry of the history read once when it arrives (dates, energy,
+// filing month and day, duration, the texts of its row): the periods, costs and paper only pick and add.
 
 import { TEXTES } from '../textes.js'
 import { ZERO, decimal, texteArrondi } from '../commun/argent.js'

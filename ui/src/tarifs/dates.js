@@ -1,6 +1,5 @@
-// Days typed or pasted by the user, in the forms French pages and people write them: "14/01/2026",
-// "14 janvier 2026", "1er févr. 2026", "2026-01-14", "mercredi 14 janvier 2026". A day of the week that
-// does not match its date is refused rather than guessed: one of the two was mistyped.
+// Days typed or pasted as French pages and people write them ("14/01/2026", "1er févr. 2026", "mercredi
+// 14 janvier 2026"); a day of the week that does not match its date is refused, not guessed.
 
 import { cleJour, deux, existe, jourSemaine } from '../commun/calendrier.js'
 import { TEXTES } from '../textes.js'

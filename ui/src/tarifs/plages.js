@@ -1,10 +1,5 @@
-// Off-peak ranges as the network operator states them: daily ranges to the minute, which may cross
-// midnight ("22:00-06:00"), some only for part of the year ("11:30-16:45 du 1 avril au 31 octobre").
-//
-// A range is { debut, fin, saison }: minutes of the day (0 … 1439 for the start, 1 … 1440 for the end;
-// an end at or before the start is on the next day) and the season, null or { du: 'MM-DD', au: 'MM-DD' },
-// both days included, which may run over the new year (du 1 novembre au 31 mars). A range that crosses
-// midnight belongs to the day it starts on: it applies whole when that day is in its season.
+// Off-peak ranges as the network operator states them ("22:00-06:00", "11:30-16:45 du 1 avril au 31
+// octobre"): read exactly, written back, and the seasons they apply in.
 
 import { lectureJourDeLAnnee } from './dates.js'
 import { texteHeure } from '../commun/horloge.js'
@@ -46,6 +41,11 @@ function minuteDuJour(m, i) {
   if (h > 24 || mn > 59 || (h === 24 && mn > 0)) return null
   return h * 60 + mn
 }
+
+// A range is { debut, fin, saison }: minutes of the day (0 … 1439 for the start, 1 … 1440 for the end;
+// an end at or before the start is on the next day) and the season, null or { du: 'MM-DD', au: 'MM-DD' },
+// both days included, which may run over the new year. A range that crosses midnight belongs to the day
+// it starts on: it applies whole when that day is in its season.
 
 /**
  * One typed range read exactly: { ok: range } or { erreur }, a reason that names the part that could

@@ -1,13 +1,5 @@
-// What a session cost: the station records only its start, end and energy, so its energy is split into
-// price classes by a stated assumption on when it flowed, then each class is costed at its price,
-// exactly, and the session's cost is rounded once, half away from zero, to the cent.
-//
-// The split works on stretches of the wall clock (tarification.js), never minute by minute: the price
-// classes change on the minute, and a session flows from its start's exact second to its end's. The
-// energy in a class is an exact fraction of the session's decimal energy (fraction.js).
-//
-// Costs depend on the history and the settings only: they are computed once for every session
-// (coutsDesSessions) and a switch of period only adds them up (totaux).
+// What a session cost: its energy split into price classes by a stated assumption on when it flowed (the
+// station records only start, end and energy), each class costed exactly, the whole rounded once.
 
 import { ZERO, plus, texteArrondi, texteCentimes } from '../commun/argent.js'
 import {
@@ -79,6 +71,8 @@ function grouper(liste, poidsDe, parts = new Map()) {
   return parts
 }
 
+// The split works on the tariff's stretches of the wall clock, never minute by minute, from the start's
+// exact second to the end's; a class's energy is an exact fraction of the session's (fraction.js).
 const MINUTE = 60
 
 /**

@@ -1,24 +1,18 @@
-// The French tariff options and the dated list of them: which price class each minute of the station's
-// wall clock falls in, the highest price of a day, and a tariff as the paper lists it.
-//
-// A dated tariff is a frozen plain object; `depuis` is the first day it applies (a day key) and the
-// prices are exact decimals of argent.js, keyed by price class:
-//
-//   { depuis, option: 'base', prix: { base } }
-//   { depuis, option: 'heures-creuses', prix: { hp, hc }, plages: [range of plages.js, …] }
-//   { depuis, option: 'tempo', prix: { bleuHp, bleuHc, blancHp, blancHc, rougeHp, rougeHc },
-//     blancs: ['YYYY-MM-DD', …], rouges: [… ] }        // sorted; every other day is blue
-//
-// Each may also name its supplier and offer as the bill does (`fournisseur`, a text; absent when none).
-//
-// Tempo's off-peak hours are 22:00–06:00, and a Tempo day runs from 06:00 to 06:00 the next morning:
-// the night's hours take the colour of the day that began the evening before.
+// The French tariff options: which price class each minute of the station's wall clock falls in under a
+// dated tariff, a day's highest price, and a tariff as the paper lists it.
 
 import { decimal, texteArrondi } from '../commun/argent.js'
 import { cleDeJour, jourDeCle, labelJourComplet } from '../commun/calendrier.js'
 import { dansSaison, textePlage } from './plages.js'
 import { TEXTES } from '../textes.js'
 
+// A dated tariff is a frozen plain object: `depuis`, the first day it applies (a day key), its prices as
+// exact decimals (argent.js) by price class, and maybe its supplier and offer as the bill names them
+// (`fournisseur`):
+//   { depuis, option: 'base', prix: { base } }
+//   { depuis, option: 'heures-creuses', prix: { hp, hc }, plages: [range of plages.js, …] }
+//   { depuis, option: 'tempo', prix: { bleuHp, bleuHc, blancHp, blancHc, rougeHp, rougeHc },
+//     blancs: ['YYYY-MM-DD', …], rouges: [… ] }        // sorted; every other day is blue
 export const OPTIONS = Object.freeze(['base', 'heures-creuses', 'tempo'])
 
 /** Every price class, in the order the screen, the paper and the CSV list them. */
@@ -48,6 +42,8 @@ export function classe(cle) {
   return CLASSE[cle]
 }
 
+// Tempo's off-peak hours are 22:00–06:00, and a Tempo day runs from 06:00 to 06:00 the next morning:
+// the night's hours take the colour of the day that began the evening before.
 const JOUR = 1440
 const TEMPO_DEBUT_JOUR = 6 * 60
 const TEMPO_DEBUT_CREUSES = 22 * 60
