@@ -1,11 +1,9 @@
-// The page's way to the application's commands. The window publishes one object, "bridge", over Qt's
-// QWebChannel (its qwebchannel.js is injected before this script runs). A call goes out with a number of
-// its own; the answer comes back later on the bridge's "answered" signal carrying the same number. What
-// the window fails to do on its own (save a file, print) comes on its "failed" signal.
+// The page's way to the application's commands, over the one object ("bridge") the window publishes on
+// Qt's QWebChannel: each call goes out with a number of its own and its answer comes back with it.
 //
-// Besides the station's commands, the window has built-in operations ("plugin:…|…"), each described
-// once, with its arguments and its answer, in src/app/window/operations_integrees.h (a Tempo calendar's
-// bytes are read by formats/calendrierTempo.js). All reject with a French text.
+// Besides the station's commands, the window runs built-in operations ("plugin:…|…", each described
+// once at executer_operation_integree in src/app/window/operations_integrees.h). What the window fails to
+// do on its own (save a file, print) comes on the bridge's "failed" signal.
 
 import { TEXTES_ACCUEIL as TEXTES } from '../textesAccueil.js'
 

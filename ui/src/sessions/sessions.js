@@ -115,27 +115,16 @@ function jourDeClassement(moisLogique, horlogeInstable, debut, fin) {
 }
 
 /**
- * The sessions of a history's entries, sorted by the station's index, each frozen:
- * { cle, index, debut, fin, debutTexte, finTexte, moisLogique, jourClasse, energie, minutes,
- * horlogeInstable, dureeIncalculable, source, textes: { date, dateAnnee, heure, duree, energie,
- * source } }.
+ * The sessions of a history's entries, each frozen: { cle, index, debut, fin, debutTexte, finTexte,
+ * moisLogique, jourClasse, energie, minutes, horlogeInstable, dureeIncalculable, source, textes }. The
+ * sessions of earlier reports (their `source`: sessions/fusion.js) come first, oldest filing day first,
+ * then the station's by index; `cle` is the place in that list.
  *
- * Entries may also come from earlier reports the user added (sessions/fusion.js): each such entry has
- * its `source` ({ edition, fichier, id }; null for the station's own) and comes in its report's order.
- * Each sequence (the station's history, each report's sessions) is filed on its own, by the same rules;
- * a report's first undated session, with no dated one before it in that report, takes the month the
- * report filed it under (`moisRapport`). The sessions of reports come first, oldest filing day first,
- * then the station's in its index order; `cle` is the place in that one list.
- *
- * Filing: an entry whose end is dated in 2025 or later is filed under its end's month, else under its
- * start's when that is; an entry with neither takes the month of the entry before it (the station's
- * clock was reset between them), or the current UTC month while no dated entry has come yet. A start
- * before 2025 or not dated at all is a wrong clock. The duration counts the whole minutes between the
- * two stamps' own fields, with no time zone (0 when the end comes first); it is unknown when either is
- * undated, when a wrong-clock start is followed by a later year's end, when an end before 2025 follows a
- * start from 2025 on (the clock was reset during the session), and when either stamp's day is not a day
- * of its month (31 February): such a stamp dates nothing, and the session is costed as one of unknown
- * duration. The row's texts keep the stamps as the station wrote them.
+ * Each sequence (the station's, each report's) is filed on its own: under its end's month when the end
+ * is dated from 2025, else its start's; with neither, under the month of the entry before it (the clock
+ * was reset between them), its report's (`moisRapport`), or the current UTC month. The duration is
+ * unknown when a stamp dates nothing (undated, 31 February) or the clock was reset during the session;
+ * such a session is costed as one of unknown duration. The row's texts keep the stamps as written.
  */
 export function modeleSessions(entrees, maintenant) {
   if (!Array.isArray(entrees)) return []

@@ -125,19 +125,13 @@ const SANS_PRIX = Object.freeze({
 })
 
 /**
- * One session's cost under the dated tariffs (tariffs in force by the session's filing day) and a
- * split ({ mode, puissance }). Gives a frozen
+ * One session's cost under the tariff in force on its filing day and a split ({ mode, puissance }), frozen:
  *   { tarif, centimes, classes: [{ cle, classe, couleur?, exacte, energie, energieTexte, prix, centimes }],
  *     prixMaximal, joursTempo: [{ jour, couleur }] }
- * `centimes` is a BigInt (rounded once); per class, `exacte` is the exact energy (a fraction),
- * `energie` the shown one ({ n, e: 2 }, the classes' shown energies adding up to the session's
- * energy to the hundredth), `prix` the decimal €/kWh and `centimes` the class's share of the session's
- * rounded cost (the exact costs of the classes rounded to the cent so that they add up to it). A session filed before the first tariff has
- * `tarif` null, `centimes` null and no class. A session whose start or duration is not known (⚠️,
- * or a stamp that dates nothing: sessions.js) is costed whole at the highest price of its filing day,
- * with `prixMaximal` true. Otherwise its energy flows from its start's exact second to its end's; a
- * session of no time (or one whose end the station wrote before its start) is costed in the class of
- * the minute it started in.
+ * `centimes` is rounded once; a class's shown `energie` (hundredths) and its `centimes` are shares that
+ * add up to the session's. Before the first tariff: `tarif` and `centimes` null, no class. A session of
+ * unknown start or duration is costed whole at its filing day's highest price (`prixMaximal`); one of no
+ * time (or an end before its start) in the class of the minute it started in.
  */
 export function coutSession(session, tarifs, repartition = REPARTITION_DEFAUT) {
   const tarif = tarifEnVigueur(tarifs, session.jourClasse)
@@ -258,14 +252,10 @@ function finir(total) {
 }
 
 /**
- * The sums of the counted sessions (the period's, left-out ones removed), from their costs
- * (coutsDesSessions): per month and in total, { sessions, sansPrix, prixMaximal, centimes, classes }
- * where `centimes` is the sum of the sessions' rounded costs and each class's `energie` the sum of
- * the sessions' shown energies in it ({ n, e: 2 } and `energieTexte`) and its `centimes` (and
- * `coutTexte`) the sum of the sessions' shares in it: every sum is the sum of the figures printed
- * above it, and the classes' costs add up to `centimes`; and the tariffs
- * used with their sessions, their exact energy (`kwh`) and the white and red days the energy was costed on, and the paper's
- * lines for each.
+ * The sums of the counted sessions from their costs (coutsDesSessions), per month and in all:
+ * { sessions, sansPrix, prixMaximal, centimes, classes }, each the sum of the figures printed above it
+ * (rounded costs, shown energies and shares per class); and the tariffs used, with their sessions,
+ * exact energy (`kwh`), the white and red days costed and the paper's lines.
  */
 export function totaux(sessions, couts) {
   const total = nouveauTotal()
