@@ -5,8 +5,9 @@ import vue from '@vitejs/plugin-vue'
 // Every component is a <script setup>: Vue's Options API is left out of the built page.
 const OPTIONS_VUE = { features: { optionsAPI: false } }
 
-// The dashboard's code comes in chunks by what it serves, fetched once the station picker has painted
-// (src/chargement.js); the picker's own code, the frame, the page's state and its texts are the entry.
+// The dashboard's code comes in a chunk per floor of the model and per view, fetched once the station
+// picker has painted (src/chargement.js); the picker's own code, the frame, the page's state and its texts
+// are the entry.
 const MORCEAUX = [
   // Vue and the picker's own modules (the frame, the page's state, its texts, the bridge), named first:
   // a chunk below would otherwise take those it shares with the picker, which would then wait for it.
@@ -14,18 +15,11 @@ const MORCEAUX = [
   ['recherche', /\/src\/((?!textes\.js)[^/]+\.(js|vue|css)|recherche\/|pont\/bridge\.js)/],
   // The dashboard's texts (the picker's own are in textesAccueil.js).
   ['textes', /\/src\/textes\.js/],
-  // Then the lower layers before those that use them, so each takes its own modules (a group takes the
-  // modules it needs that no group above has taken).
-  ['sessions', /\/src\/sessions\//],
-  ['tarifs', /\/src\/(tarifs\/|commun\/|formats\/calendrierTempo\.js)/],
-  ['reglages-fichier', /\/src\/formats\/(reglages|saisiesTarifs)\.js/],
-  ['graphique', /\/src\/(bilan\/graphique\.js|rapport\/GraphiqueEnergie\.vue)/],
-  ['csv', /\/src\/formats\/csv\.js/],
-  [
-    'rapport',
-    /\/src\/(bilan\/(rapport|sousTotaux|tableauCompact)|formats\/(donneesRapport|rapportsPrecedents))\.js/,
-  ],
-  ['reglages', /\/src\/reglages\//],
+  // The model's floors (numbers and calendar, sessions, tariffs and costs), then the report (its figures,
+  // its files, its paper) and the settings panel; the dashboard's own views are its entry chunk.
+  ['tarifs', /\/src\/(commun|sessions|tarifs)\//],
+  ['rapport', /\/src\/(bilan|formats|rapport)\//],
+  ['reglages', /\/src\/(reglages\/|pont\/fichiers\.js)/],
 ]
 
 // The dashboard's files (its chunk, those it imports that the picker does not, and their styles), written
