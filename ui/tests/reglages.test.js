@@ -2,12 +2,12 @@
 // one refused whole with a French text.
 import { describe, expect, it } from 'vitest'
 import {
-  lireFichierReglages,
   lireReglagesObjet,
   objetReglages,
   reglagesVides,
   texteFichierReglages,
 } from '../src/formats/reglages.js'
+import { lireFichierReglages } from '../src/formats/fichierReglages.js'
 import { lireTarifs } from '../src/tarifs/lectureTarifs.js'
 import { PRIX_TEMPO } from './support/prixTempo.js'
 

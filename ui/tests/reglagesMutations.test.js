@@ -5,7 +5,8 @@
 // settings, which the panel also reads back to the same tariffs.
 import { describe, expect, it } from 'vitest'
 import fc from 'fast-check'
-import { lireFichierReglages, texteFichierReglages } from '../src/formats/reglages.js'
+import { texteFichierReglages } from '../src/formats/reglages.js'
+import { lireFichierReglages } from '../src/formats/fichierReglages.js'
 import { panneauDeReglages } from '../src/formats/saisiesTarifs.js'
 import { lireTarifs } from '../src/tarifs/lectureTarifs.js'
 import { lirePuissance } from '../src/tarifs/repartition.js'

@@ -1,6 +1,7 @@
 // The panel's typed settings written to a settings file and read back into the panel's fields.
 import { describe, expect, it } from 'vitest'
-import { lireFichierReglages, texteFichierReglages } from '../src/formats/reglages.js'
+import { texteFichierReglages } from '../src/formats/reglages.js'
+import { lireFichierReglages } from '../src/formats/fichierReglages.js'
 import { lirePuissance } from '../src/tarifs/repartition.js'
 import { lireTarifs } from '../src/tarifs/lectureTarifs.js'
 import { lireKilometrage } from '../src/bilan/rapport.js'

@@ -1,7 +1,6 @@
-// The settings file (docs/fichier-reglages.md), written when the user saves the settings and read back
-// when they open one; anything else is refused whole with a French text, never thrown.
+// The settings (docs/fichier-reglages.md) as a file writes them, and read back from a file's or a report's
+// `reglages` part; anything else is refused whole with a French text, never thrown.
 
-import { visit } from 'jsonc-parser'
 import { texteArrondi } from '../commun/argent.js'
 import { texteHeure } from '../commun/horloge.js'
 import { labelJourComplet, lireJour } from '../commun/calendrier.js'
@@ -20,8 +19,6 @@ import { TEXTES } from '../textes.js'
 
 export const FORMAT_REGLAGES = 'zelvo-zoza-reglages'
 export const VERSION_REGLAGES = 1
-/** 1 Mio: a settings file is a few kilobytes; anything larger is not one. */
-export const TAILLE_MAX_REGLAGES = 1024 * 1024
 
 const CLES = [
   'conducteur',
@@ -110,13 +107,13 @@ export function texteFichierReglages(reglages) {
   return `${JSON.stringify(fichier, null, 2)}\n`
 }
 
-// A check that fails throws its reason; the readers turn it into the one refusal text.
+// A check that fails throws its reason; the readers turn it into the one refusal text (refusOuErreur).
 class Refus extends Error {}
-function refuser(raison) {
+export function refuser(raison) {
   throw new Refus(raison)
 }
 
-const estObjet = (v) => v !== null && typeof v === 'object' && !Array.isArray(v)
+export const estObjet = (v) => v !== null && typeof v === 'object' && !Array.isArray(v)
 
 /** A value of the file as a refusal quotes it: a text as it is, anything else as its JSON, cut short. */
 function texteValeur(valeur) {
@@ -124,7 +121,7 @@ function texteValeur(valeur) {
   return t.length > 60 ? `${t.slice(0, 60)}…` : t
 }
 
-function objet(valeur, chemin, cles, facultatives = []) {
+export function objet(valeur, chemin, cles, facultatives = []) {
   if (!estObjet(valeur)) refuser(TEXTES.reglagesObjetAttendu(chemin))
   for (const cle of Object.keys(valeur)) {
     if (!cles.includes(cle) && !facultatives.includes(cle))
@@ -289,7 +286,7 @@ function tarifs(valeur) {
   return t.map((v, i) => tarif(v, i + 1))
 }
 
-function lireReglages(valeur) {
+export function lireReglages(valeur) {
   const r = objet(valeur, TEXTES.cheminReglages, CLES)
   const reglages = {
     conducteur: texte(r.conducteur, 'conducteur'),
@@ -311,7 +308,8 @@ function lireReglages(valeur) {
   return reglages
 }
 
-function refusOuErreur(fn) {
+/** What `fn` gives, { ok }, or the refusal it threw as { erreur }: one text, never thrown. */
+export function refusOuErreur(fn) {
   try {
     return { ok: fn() }
   } catch (e) {
@@ -322,114 +320,10 @@ function refusOuErreur(fn) {
   }
 }
 
-/** Where a key is in the file, as the refusals name it ("tarif 2, prix"). */
-function cheminDe(chemin, racine) {
-  const [cle, liste, i, sous, j] = chemin
-  if (chemin.length === 0) return racine
-  if (cle !== 'reglages') return chemin.join(' › ')
-  if (chemin.length === 1) return TEXTES.cheminReglages
-  if (liste === 'repartition' && chemin.length === 2) return TEXTES.cheminRepartition
-  if (liste === 'tarifs' && typeof i === 'number') {
-    const tarif = TEXTES.cheminTarif(i + 1)
-    if (chemin.length === 3) return tarif
-    if (sous === 'prix' && chemin.length === 4) return TEXTES.cheminPrixTarif(tarif)
-    if (sous === 'plages' && chemin.length === 5) return TEXTES.cheminPlage(tarif, j + 1)
-  }
-  return chemin.join(' › ')
-}
-
-/**
- * Refuses a text whose JSON writes a key twice in one object: JSON.parse keeps the last silently, so
- * the file would not say one thing. Done once the file has read well, so its objects lie a few levels
- * deep at most.
- */
-function sansCleDouble(texteJson, racine) {
-  const cles = []
-  let double = null
-  visit(texteJson, {
-    onObjectBegin: () => cles.push(new Set()),
-    onObjectEnd: () => cles.pop(),
-    onObjectProperty: (cle, _debut, _longueur, _ligne, _colonne, chemin) => {
-      const vues = cles.at(-1)
-      if (vues.has(cle)) double ??= { cle, chemin: chemin() }
-      vues.add(cle)
-    },
-  })
-  if (double) refuser(TEXTES.reglagesCleDouble(cheminDe(double.chemin, racine), double.cle))
-}
-
 /**
  * The settings part read on its own (the `reglages` object of a settings file, or of a report that
  * carries them): { ok: reglages } or { erreur } (one French text).
  */
 export function lireReglagesObjet(valeur) {
   return refusOuErreur(() => lireReglages(valeur))
-}
-
-// What a file that carries settings is: the settings file itself, or another documented JSON of this
-// application that holds them under `reglages` beside keys of its own (a report's data).
-const SORTE_REGLAGES = Object.freeze({
-  format: FORMAT_REGLAGES,
-  version: VERSION_REGLAGES,
-  pasFormat: TEXTES.reglagesPasFormat,
-  tropGrand: TEXTES.reglagesTropGrand,
-  chemin: TEXTES.cheminFichier,
-  autresCles: false,
-})
-
-/**
- * A settings file's content (a text, or its bytes as an ArrayBuffer or Uint8Array): { ok: reglages } or
- * { erreur } (one French text), never both.
- */
-export function lireFichierReglages(contenu) {
-  return lireReglagesDuJson(contenu, SORTE_REGLAGES)
-}
-
-/**
- * The settings of a JSON file of this application that carries them (a text, or its bytes): at most
- * 1 MiB of UTF-8, of the format and version `sorte` names ({ format, version, versions, pasFormat,
- * tropGrand, chemin, autresCles }: `versions` lists every version read when there are several, the
- * texts of a refusal of format and size, the file's name in a refusal of its keys, and whether keys
- * other than format, version and reglages are allowed). Gives { ok: reglages } or { erreur } (one French
- * text), never both.
- */
-export function lireReglagesDuJson(contenu, sorte) {
-  return refusOuErreur(() => {
-    let texteFichier = contenu
-    if (typeof contenu !== 'string') {
-      const octets = contenu instanceof ArrayBuffer ? new Uint8Array(contenu) : contenu
-      if (!(octets instanceof Uint8Array)) refuser(sorte.pasFormat)
-      if (octets.length > TAILLE_MAX_REGLAGES) refuser(sorte.tropGrand)
-      try {
-        texteFichier = new TextDecoder('utf-8', { fatal: true }).decode(octets)
-      } catch {
-        refuser(TEXTES.reglagesPasUtf8)
-      }
-    } else if (
-      contenu.length > TAILLE_MAX_REGLAGES ||
-      new TextEncoder().encode(contenu).length > TAILLE_MAX_REGLAGES
-    ) {
-      refuser(sorte.tropGrand)
-    }
-    // TextDecoder drops a leading byte-order mark; a text may still carry one.
-    const json = texteFichier.replace(/^\uFEFF/, '')
-    let fichier
-    try {
-      fichier = JSON.parse(json)
-    } catch {
-      refuser(TEXTES.reglagesPasJson)
-    }
-    if (!estObjet(fichier) || fichier.format !== sorte.format) refuser(sorte.pasFormat)
-    if (!Number.isSafeInteger(fichier.version) || fichier.version < 1)
-      refuser(TEXTES.reglagesSansVersion)
-    // A report reads back the settings of every version of it (`versions`), the newest last.
-    const versions = sorte.versions ?? [sorte.version]
-    if (!versions.includes(fichier.version))
-      refuser(TEXTES.reglagesVersionInconnue(fichier.version, versions.at(-1)))
-    const autres = sorte.autresCles ? Object.keys(fichier) : []
-    objet(fichier, sorte.chemin, ['format', 'version', 'reglages'], autres)
-    const reglages = lireReglages(fichier.reglages)
-    sansCleDouble(json, sorte.chemin)
-    return reglages
-  })
 }

@@ -5,7 +5,8 @@ import { ouvrirFichiers } from '../pont/fichiers.js'
 import { etat } from '../etat.js'
 import { erreurReglages, reglagesDuFichier } from '../bilan/etatDerive.js'
 import { telecharger } from '../pont/telechargement.js'
-import { lireFichierReglages, texteFichierReglages } from '../formats/reglages.js'
+import { texteFichierReglages } from '../formats/reglages.js'
+import { lireFichierReglages } from '../formats/fichierReglages.js'
 import { lireReglagesDuRapport } from '../formats/donneesRapport.js'
 import {
   fusionnerCalendrier,
