@@ -425,4 +425,150 @@ export const TEXTES = Object.freeze({
   cheminFournisseur: (tarif) => `${tarif}, fournisseur`,
   reglagesFournisseurLigne: (chemin) => `${chemin} : une seule ligne de texte est attendue.`,
   reglagesFournisseurLong: (chemin, max) => `${chemin} : ${max} caractères au plus.`,
+
+  // Received reports: each checked against itself (its data recomputed, its paper and its CSV against its
+  // data), then all of them added up in one statement.
+  titreRecus: 'Rapports reçus',
+  retourRecherche: 'Retour à la recherche de bornes',
+  recusPhrase:
+    "La vérification retrouve un papier ou des données modifiés après l'impression ; elle ne peut pas prouver que les sessions de la borne ont réellement eu lieu.",
+  recusAide:
+    "Ajoutez les rapports PDF reçus, avec le bouton ou en les déposant sur la fenêtre : chacun est vérifié, puis tous sont additionnés dans le relevé. Rien n'est conservé : revenir à la recherche de bornes les oublie.",
+  ajouterRecus: 'Ajouter des rapports…',
+  deposerRecus: 'Déposez les rapports PDF pour les ajouter',
+  verificationRecus: (n, total) => `Vérification des rapports : ${n} sur ${total}…`,
+  recusAjoutes: (n, conformes, nonConformes, nonVerifiables) =>
+    `${n > 1 ? `${n} rapports ajoutés` : '1 rapport ajouté'} : ${[
+      conformes ? `${conformes} ${conformes > 1 ? 'conformes' : 'conforme'}` : '',
+      nonConformes ? `${nonConformes} ${nonConformes > 1 ? 'non conformes' : 'non conforme'}` : '',
+      nonVerifiables
+        ? `${nonVerifiables} ${nonVerifiables > 1 ? 'non vérifiables' : 'non vérifiable'}`
+        : '',
+    ]
+      .filter(Boolean)
+      .join(', ')}.`,
+  recuDejaAjoute: (nom) =>
+    `« ${nom} » est déjà dans la liste (le même fichier) : il n'est pas ajouté deux fois.`,
+  recuNonLu: (nom) => `« ${nom} » n'a pas pu être lu : ce n'est pas un fichier.`,
+  aucunRecu: 'Aucun rapport reçu ajouté.',
+  verdicts: Object.freeze({
+    conforme: 'Conforme',
+    'non-conforme': 'Non conforme',
+    'non-verifiable': 'Non vérifiable',
+  }),
+  recuEmpreinte: (empreinte) => `SHA-256 : ${empreinte}`,
+  recuTaille: (ko) => `${ko} Ko`,
+  recuNombreEcarts: (n) => `${n} ${n > 1 ? 'différences' : 'différence'}`,
+  recuControles: Object.freeze({
+    calcul: 'Données et recalcul',
+    papier: 'Papier et données',
+    csv: 'CSV et données',
+  }),
+  recuInclure: 'Compter dans le relevé',
+  recuRetirer: (nom) => `Retirer le rapport ${nom}`,
+  recuEcart: Object.freeze({
+    calcul: (lieu, grandeur, trouve, donnees) =>
+      `${lieu}, ${grandeur} : ${trouve} dans le recalcul, ${donnees} dans les données.`,
+    papier: (lieu, grandeur, trouve, donnees) =>
+      `${lieu}, ${grandeur} : ${trouve} sur le papier, ${donnees} dans les données.`,
+    csv: (lieu, grandeur, trouve, donnees) =>
+      `${lieu}, ${grandeur} : ${trouve} dans le CSV, ${donnees} dans les données.`,
+  }),
+  recuGrandeurs: Object.freeze({
+    mois: 'mois de classement',
+    jourClasse: 'jour de classement',
+    dateEstimee: 'date estimée',
+    minutes: 'durée (min)',
+    prixMaximal: 'chiffrée au prix le plus élevé',
+    cout: 'coût',
+    energie: 'énergie',
+    sessions: 'sessions',
+    sansPrix: 'sessions sans prix',
+    sessionsPrixMaximal: 'sessions chiffrées au prix le plus élevé',
+    periode: 'période',
+    joursTempo: 'jours Tempo',
+    sousTotal: 'sous-total',
+    detailMois: 'ligne du détail par mois',
+    ligne: 'ligne',
+    colonnes: 'colonnes',
+    fin: 'fin',
+    exclue: 'exclue du rapport',
+    fichier: 'fichier sessions.csv',
+  }),
+  recuGrandeurClasse: (grandeur, classe) => `${grandeur} ${classe}`,
+  recuLieuSession: (jour, heure) => `Session du ${jour} à ${heure}`,
+  recuLieuSessionEstimee: (index, mois) => `Session n° ${index} (date estimée, ${mois})`,
+  recuLieuMois: (mois) => `Mois de ${mois}`,
+  recuLieuTotal: 'Total du rapport',
+  recuLieuClasses: 'Énergie et coût par classe',
+  recuLieuEntete: 'En-tête du rapport',
+  recuLieuLignePapier: (texte) => `Ligne « ${texte} » du papier`,
+  recuLieuEnteteCsv: 'En-tête du CSV',
+  recuLieuLigneCsv: (index, debut) => `Ligne n° ${index} (${debut}) du CSV`,
+  recuLieuCsv: 'Fichiers joints',
+  recuAbsent: 'manque',
+  recuPresent: 'figure',
+  recuIllisible: 'illisible',
+  recuHorsPeriode: (lieu, periode) =>
+    `${lieu} : hors de la période du rapport (${periode}), elle ne peut pas y être comptée.`,
+  recuSansCsv:
+    "Le PDF ne porte pas son fichier sessions.csv, que l'Éditeur de rapport joint à tout rapport enregistré avec ses données.",
+  recuSansDonnees:
+    "ce PDF ne porte pas les données d'un rapport (rapport.json) : il n'a pas été enregistré par l'Éditeur de rapport, ou elles en ont été retirées.",
+  recuPagesIllisibles: "le texte de ses pages n'a pas pu être lu.",
+  recuDonneesPasJson: 'ses données (rapport.json) ne sont pas un texte JSON lisible.',
+  recuDonneesPasRapport:
+    "ses données (rapport.json) ne sont pas celles d'un rapport de l'Éditeur de rapport.",
+  recuSansVersion: 'la version du format de ses données manque ou est illisible.',
+  recuVersionInconnue: (version, lues) =>
+    `ses données sont à la version ${version} du format, que cette application ne connaît pas (elle lit les versions ${lues.join(' et ')}).`,
+  recuReglagesIllisibles: (erreur) => `ses réglages sont illisibles (${erreur})`,
+  recuDonneesEndommagees: (detail) => `ses données sont endommagées (${detail}).`,
+  recuTotauxIllisibles: 'totaux illisibles',
+  recuPeriodeIllisible: 'période illisible',
+  recuPrixIllisible: 'prix du kWh illisible',
+  // The statement of every report added.
+  releve: 'Relevé',
+  releveSousTitre: 'Rapports de charge reçus, vérifiés et additionnés',
+  imprimerReleve: 'Imprimer le relevé',
+  exporterReleve: 'Exporter le relevé (CSV)',
+  releveVide: "Aucune session comptée : le relevé n'additionne que les rapports comptés.",
+  releveInfos: (edition, rapports, comptes) =>
+    `${edition} · ${rapports} ${rapports > 1 ? 'rapports reçus' : 'rapport reçu'}, ${comptes} ${comptes > 1 ? 'comptés' : 'compté'}`,
+  releveColonneRapports: 'Rapports',
+  releveTotalGroupe: (libelle) => `Total ${libelle}`,
+  releveTotal: 'Total du relevé',
+  releveGroupeBorne: (nom) => `Borne ${nom}`,
+  releveDeA: (premier, dernier) => `de ${premier} à ${dernier}`,
+  releveRef: (numero, nom) => `[${numero}] « ${nom} »`,
+  releveRefCourte: (numero) => `[${numero}]`,
+  releveSources: 'Rapports reçus',
+  releveCompte: 'compté',
+  releveNonCompteCourt: 'non compté',
+  releveAlertes: 'Points à vérifier',
+  releveAucuneAlerte: 'Aucun point à vérifier.',
+  releveSansPrix: (n) => `${n} ${n > 1 ? 'sessions sans prix' : 'session sans prix'} (coût 0)`,
+  releveNoteTotaux:
+    "Énergie de chaque session arrondie au centième de kWh, coût de chaque session tel que son rapport l'imprime ; chaque total est la somme des lignes au-dessus de lui.",
+  releveDoublon: (premier, second, n, compteDans) =>
+    `${premier} et ${second} déclarent ${n > 1 ? `${n} mêmes sessions` : 'une même session'} (même borne, même début)${compteDans ? ` : ${n > 1 ? 'comptées' : 'comptée'} une fois, dans ${compteDans}` : ''}.`,
+  releveChevauchement: (a, b, borne, du, au) =>
+    `${a} et ${b}, de la même borne ${borne}, couvrent tous deux la période du ${du} au ${au}.`,
+  releveNonCompte: (nom, verdict, detail) =>
+    `${nom} : ${verdict}${detail ? ` (${detail.replace(/\.$/u, '')})` : ''}, non compté dans les totaux.`,
+  releveCompteQuandMeme: (nom, verdict) =>
+    `${nom} : ${verdict}, compté dans les totaux à votre demande.`,
+  releveTarifDifferent: (nom, groupe, mois) =>
+    `${nom} : tarif différent de celui des autres rapports de ${groupe} pour ${mois}.`,
+  releveCsvConducteur: 'Conducteur',
+  releveCsvVehicule: 'Véhicule',
+  releveCsvDestinataire: 'Destinataire',
+  releveCsvBorne: 'Borne',
+  releveCsvMois: 'Mois',
+  releveCsvSansPrix: 'Sessions sans prix',
+  releveCsvRapports: 'Rapports',
+  titreReleve: (periode) => `Relevé - ${periode}`,
+  titreDocumentReleve: (periode) => `Relevé des rapports reçus — ${periode}`,
+  nomFichierReleve: (periode) => `releve-${periode}.csv`,
+  releveSignature: 'Vérifié le … — Signature :',
 })
