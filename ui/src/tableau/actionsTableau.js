@@ -3,6 +3,7 @@
 
 import { nextTick } from 'vue'
 import { invoke, texteErreur } from '../pont/bridge.js'
+import { imprimerAvecFichiers } from '../pont/impression.js'
 import { changerDHistorique, changerDeBorne, etat } from '../etat.js'
 import {
   chiffre,
@@ -97,20 +98,6 @@ export function texteRapportAffiche() {
   })
 }
 
-// However long the window takes to take the files, the paper is printed after this.
-const ATTENTE_JOINDRE_MS = 3000
-
-/** Hands the window the files a report saved as PDF carries; rejects when it cannot or is too slow. */
-function joindre(parametres) {
-  let minuterie
-  const delai = new Promise((_, rejeter) => {
-    minuterie = setTimeout(() => rejeter(new Error('délai dépassé')), ATTENTE_JOINDRE_MS)
-  })
-  return Promise.race([invoke('plugin:rapport|joindre', parametres), delai]).finally(() =>
-    clearTimeout(minuterie),
-  )
-}
-
 export async function imprimerRapport() {
   // A period that cannot be read, or a setting refused (a tariff that would cost nothing, a wrong
   // odometer), would print a report that says what it is not.
@@ -122,27 +109,17 @@ export async function imprimerRapport() {
   // The header names the day of printing: let it reach the page before the print takes it.
   etat.dateEdition = new Date()
   await nextTick()
-  const titreGarde = document.title
   const nom = etat.borneConnectee?.nom || TEXTES.borneSansNom
   const periode = periodeTitre(filtre.value)
-  document.title = titreImpression(etat.borneConnectee?.nom, filtre.value)
-  // A report saved as PDF carries its data: the window attaches these files to it. Without them the
-  // paper is still printed.
-  try {
-    await joindre({
-      titre: TEXTES.titreDocumentPdf(nom, periode),
-      fichiers: [
-        { nom: 'sessions.csv', type: 'text/csv', texte: texteCsvAffiche() },
-        { nom: 'rapport.json', type: 'application/json', texte: texteRapportAffiche() },
-      ],
-    })
-  } catch (erreur) {
-    console.error('plugin:rapport|joindre :', erreur)
-  }
-  window.print()
-  setTimeout(() => {
-    document.title = titreGarde
-  }, 500)
+  // A report saved as PDF carries its data. Print dialogs offer the title as the file name.
+  await imprimerAvecFichiers({
+    titre: titreImpression(etat.borneConnectee?.nom, filtre.value),
+    titreDocument: TEXTES.titreDocumentPdf(nom, periode),
+    fichiers: [
+      { nom: 'sessions.csv', type: 'text/csv', texte: texteCsvAffiche() },
+      { nom: 'rapport.json', type: 'application/json', texte: texteRapportAffiche() },
+    ],
+  })
 }
 
 /** Saves the shown sessions as CSV: the window asks where, offering "sessions-{station}-{period}.csv". */
