@@ -6,8 +6,8 @@ import globals from 'globals'
 import sansMiseEnForme from 'eslint-config-prettier/flat'
 
 // The page's folders, lowest first: a folder imports from its own floor and those below, never above;
-// the views of one floor import none of each other. The model (commun to formats) imports no state,
-// no Vue and no view. The texts, the state (etat.js) and the bridge are below them all, the frame
+// the views of one floor import none of each other. The model (commun to formats, and the received
+// reports' checks and statement) imports no state, no Vue and no view. The texts, the state (etat.js) and the bridge are below them all, the frame
 // (App.vue, main.js, chargement.js, prerendu.js) above.
 const ETAGES = [
   ['pont'],
@@ -15,12 +15,13 @@ const ETAGES = [
   ['sessions'],
   ['tarifs'],
   ['formats'],
-  ['bilan'],
-  ['rapport', 'reglages', 'recherche'],
+  ['bilan', 'controle'],
+  ['releve'],
+  ['rapport', 'reglages', 'recherche', 'recus'],
   ['tableau'],
 ]
 const CADRE = ['../App.vue', '../main.js', '../chargement.js', '../prerendu.js']
-const MODELE = ['commun', 'sessions', 'tarifs', 'formats']
+const MODELE = ['commun', 'sessions', 'tarifs', 'formats', 'controle', 'releve']
 
 const etages = ETAGES.flatMap((etage, i) =>
   etage.map((dossier) => {

@@ -5,9 +5,9 @@ import vue from '@vitejs/plugin-vue'
 // Every component is a <script setup>: Vue's Options API is left out of the built page.
 const OPTIONS_VUE = { features: { optionsAPI: false } }
 
-// The dashboard's code comes in a chunk per floor of the model and per view, fetched once the station
-// picker has painted (src/chargement.js); the picker's own code, the frame, the page's state and its texts
-// are the entry.
+// The dashboard's code and the received reports' come in a chunk per floor of the model and per view,
+// fetched once the station picker has painted (src/chargement.js); the picker's own code, the frame, the
+// page's state and its texts are the entry.
 const MORCEAUX = [
   // Vue and the picker's own modules (the frame, the page's state, its texts, the bridge), named first:
   // a chunk below would otherwise take those it shares with the picker, which would then wait for it.
@@ -15,20 +15,28 @@ const MORCEAUX = [
   ['recherche', /\/src\/((?!textes\.js)[^/]+\.(js|vue|css)|recherche\/|pont\/bridge\.js)/],
   // The dashboard's texts (the picker's own are in textesAccueil.js).
   ['textes', /\/src\/textes\.js/],
-  // The model's floors (numbers and calendar, sessions, tariffs and costs), then the report (its figures,
-  // its files, its paper) and the settings panel; the dashboard's own views are its entry chunk.
+  // The model's floors (numbers and calendar, sessions, tariffs and costs), then what the dashboard and
+  // the received reports both hand the window (a file to save, a paper to print), the report (its
+  // figures, its files, its paper) and the settings panel; the dashboard's own views are its entry chunk.
+  // A group takes the modules it needs that no group above it has taken: the received reports' view, its
+  // checks and its statement (with its files' format) come last, on the report's modules.
   ['tarifs', /\/src\/(commun|sessions|tarifs)\//],
-  ['rapport', /\/src\/(bilan|formats|rapport)\//],
+  ['sorties', /\/src\/pont\/(impression|telechargement)\.js/],
+  ['rapport', /\/src\/((bilan|rapport)\/|formats\/(?!releve\.js))/],
   ['reglages', /\/src\/(reglages\/|pont\/fichiers\.js)/],
+  ['recus', /\/src\/(recus\/|controle\/|releve\/|formats\/releve\.js)/],
 ]
 
-// The dashboard's files (its chunk, those it imports that the picker does not, and their styles), written
-// into the page's script where src/chargement.js names them, so that they are fetched after the picker's
-// first paint without being run.
-const MARQUE_MORCEAUX = '__MORCEAUX_DU_TABLEAU__'
-function morceauxDuTableau() {
+// Each deferred view's files (its chunk, those it imports that the picker does not, and their styles),
+// written into the page's script where src/chargement.js names them, so that they are fetched after the
+// picker's first paint without being run.
+const VUES_DIFFEREES = [
+  ['__MORCEAUX_DU_TABLEAU__', '/src/tableau/TableauDeBord.vue'],
+  ['__MORCEAUX_DES_RECUS__', '/src/recus/VueRecus.vue'],
+]
+function morceauxDesVues() {
   return {
-    name: 'morceaux-du-tableau',
+    name: 'morceaux-des-vues',
     apply: 'build',
     generateBundle(_, bundle) {
       const morceaux = new Map(
@@ -48,20 +56,24 @@ function morceauxDuTableau() {
         return vus
       }
       const chunks = [...morceaux.values()]
-      const tableau = chunks.find((c) =>
-        c.facadeModuleId?.endsWith('/src/tableau/TableauDeBord.vue'),
-      )
       const entree = chunks.find((c) => c.isEntry)
-      if (!tableau || !entree)
-        this.error("le morceau du tableau de bord ou l'entrée de la page manque")
-      const scripts = [...graphe(tableau.fileName, graphe(entree.fileName))]
-      const styles = scripts.flatMap((f) => [...(morceaux.get(f).viteMetadata?.importedCss ?? [])])
-      const liste = JSON.stringify([...scripts, ...styles].map((f) => `/${f}`))
-      // The mark as the minifier quotes it.
-      const marque = new RegExp(`(["'\`])${MARQUE_MORCEAUX}\\1`, 'g')
-      const avec = chunks.filter((c) => c.code.includes(MARQUE_MORCEAUX))
-      for (const c of avec) c.code = c.code.replace(marque, () => liste)
-      if (avec.length === 0) this.error(`${MARQUE_MORCEAUX} absent du script de la page`)
+      if (!entree) this.error("l'entrée de la page manque")
+      const dejaLa = graphe(entree.fileName)
+      for (const [marque, facade] of VUES_DIFFEREES) {
+        // The view's own chunk, or the group's that took it.
+        const vue = chunks.find((c) => (c.moduleIds ?? []).some((id) => id.endsWith(facade)))
+        if (!vue) this.error(`le morceau de ${facade} manque`)
+        const scripts = [...graphe(vue.fileName, dejaLa)]
+        const styles = scripts.flatMap((f) => [
+          ...(morceaux.get(f).viteMetadata?.importedCss ?? []),
+        ])
+        const liste = JSON.stringify([...scripts, ...styles].map((f) => `/${f}`))
+        // The mark as the minifier quotes it.
+        const expression = new RegExp(`(["'\`])${marque}\\1`, 'g')
+        const avec = chunks.filter((c) => c.code.includes(marque))
+        for (const c of avec) c.code = c.code.replace(expression, () => liste)
+        if (avec.length === 0) this.error(`${marque} absent du script de la page`)
+      }
     },
   }
 }
@@ -109,7 +121,7 @@ function accueilPrerendu() {
 
 export default defineConfig({
   base: '/',
-  plugins: [vue(OPTIONS_VUE), morceauxDuTableau(), accueilPrerendu()],
+  plugins: [vue(OPTIONS_VUE), morceauxDesVues(), accueilPrerendu()],
   server: { host: '127.0.0.1', port: 1420, strictPort: true },
   build: {
     outDir: 'dist',

@@ -21,6 +21,8 @@ export const etat = shallowReactive({
   lectureVersionEnCours: false,
   // A refresh of the connected station got no valid answer; the next one that does clears it.
   bornePerdue: false,
+  // The received reports' view is shown instead of the picker (no station needed); leaving it forgets them.
+  vueRecus: false,
   // The last search ended without finding a station (a failed search shows the toast instead).
   rechercheVide: false,
   lectureHistoriqueEnCours: false,

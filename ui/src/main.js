@@ -10,6 +10,16 @@ ecouterEchecs((texte) => {
   etat.messageErreur = texte
 })
 
+// A file dragged over the window never opens in the page's place: the received reports' view takes those
+// dropped on it (recus/VueRecus.vue); elsewhere a drop is refused.
+for (const type of ['dragover', 'drop']) {
+  window.addEventListener(type, (evenement) => {
+    if (!evenement.dataTransfer?.types?.includes('Files')) return
+    evenement.preventDefault()
+    if (!etat.vueRecus) evenement.dataTransfer.dropEffect = 'none'
+  })
+}
+
 // The built page holds the picker as the build rendered it (vite.config.js): it is taken over here.
 // Outside a build the container is empty and the picker is drawn afresh.
 createSSRApp(App).mount('#app')

@@ -449,7 +449,8 @@ export const TEXTES = Object.freeze({
       .join(', ')}.`,
   recuDejaAjoute: (nom) =>
     `« ${nom} » est déjà dans la liste (le même fichier) : il n'est pas ajouté deux fois.`,
-  recuNonLu: (nom) => `« ${nom} » n'a pas pu être lu : ce n'est pas un fichier.`,
+  recuPasUnFichier: "Fichier illisible : il n'a pas pu être lu (un dossier ?).",
+  lectureRecus: 'Lecture des rapports…',
   aucunRecu: 'Aucun rapport reçu ajouté.',
   verdicts: Object.freeze({
     conforme: 'Conforme',

@@ -14,6 +14,10 @@ export const TEXTES_ACCUEIL = Object.freeze({
   prise: '🔌',
   uniteDbm: ' dBm ',
   fleche: '→',
+  // The reports others made with this application, received to be checked and added up: no station needed.
+  rapportsRecus: 'Rapports reçus…',
+  chargementRecus: 'Ouverture des rapports reçus…',
+  recusIndisponibles: "Les rapports reçus n'ont pas pu être ouverts : réinstallez l'application.",
   aucuneBorne:
     'Aucune borne trouvée. Vérifiez que la borne est sous tension et à portée, puis relancez la recherche.',
   // The dashboard's code still on its way when a station is connected (it comes from the application

@@ -67,7 +67,8 @@ function estOctets(args) {
   return args instanceof ArrayBuffer || ArrayBuffer.isView(args)
 }
 
-function enBase64(args) {
+/** Bytes (an ArrayBuffer or a typed array) as base64, as the window takes a file's bytes. */
+export function enBase64(args) {
   const octets =
     args instanceof ArrayBuffer
       ? new Uint8Array(args)
