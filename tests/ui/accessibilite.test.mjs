@@ -9,6 +9,8 @@ import { attendreAppel, echouer, reussir } from './support/faux-canal.mjs'
 import { GARAGE, STATUT_EN_CHARGE, VERSIONS, connecter, historique, sessionsSur } from './support/donnees.mjs'
 import { analyser, resumer } from './support/axe.mjs'
 import { ajouterTarifsBase } from './support/reglages.mjs'
+import { SANS_DONNEES, ajouterParDialogue, deposer, ouvrirVue } from './support/recus.mjs'
+import { HEURES_CREUSES, REGLAGES_VIDES, avecPapier, rapportRecu } from '../../ui/tests/support/recus.js'
 
 // Texts whose colours are the product's look: they stay as they are, below the contrast axe asks for.
 // Every other text, and the focus ring, meets it.
@@ -82,6 +84,33 @@ async function reglages(page) {
   await page.waitForFunction(() => document.querySelector('#tarifs-remarque')?.textContent.trim() !== '')
 }
 
+// Received reports of each verdict: made by the page's modules, one with a figure changed on its paper.
+const RECUS = (() => {
+  const parametres = {
+    entrees: [
+      [1, '2025-11-03 20:00:00', '2025-11-04 07:00:00', 22.2],
+      [2, '2025-11-08 12:00:00', '2025-11-08 14:00:00', 7.4],
+    ],
+    reglages: { ...REGLAGES_VIDES, conducteur: 'Jeanne Martin', vehicule: 'AB-123-CD', tarifs: [HEURES_CREUSES] },
+    filtre: { modeFiltre: 'mois', moisSelectionne: '2025-11' },
+  }
+  const conforme = rapportRecu({ ...parametres, nom: 'Rapport - Garage - novembre 2025.pdf' }).recu
+  const modifie = avecPapier(
+    rapportRecu({ ...parametres, nom: 'novembre (modifié).pdf', edition: new Date(2025, 11, 3) }).recu,
+    '5.53 €',
+    '9.53 €',
+  )
+  return [conforme, modifie, SANS_DONNEES]
+})()
+
+async function recus(page) {
+  await ouvrirVue(page)
+  await ajouterParDialogue(page, RECUS)
+  await page.locator('.recu').nth(2).waitFor()
+  await page.locator('.recu-ecarts summary').click()
+  await page.getByLabel('Compter dans le relevé').check()
+}
+
 const ETATS = [
   ['before a search', 'avant-recherche', async () => {}],
   ['a search running', 'recherche-en-cours', chercher],
@@ -124,6 +153,18 @@ const ETATS = [
     await page.emulateMedia({ media: 'print' })
   }],
   ['the settings panel open', 'reglages', reglages],
+  ['the received reports: a verdict of each kind, a difference shown, the statement', 'recus', recus],
+  ['received reports being read, files dragged over the window', 'recus-lecture', async (page) => {
+    await ouvrirVue(page)
+    await deposer(page, [{ nom: 'a.pdf', octets: Buffer.from('%PDF') }])
+    await attendreAppel(page, 'plugin:recus|lire')
+    await page.evaluate(() => document.querySelector('.zone-depot').dispatchEvent(new DragEvent('dragover', { dataTransfer: new DataTransfer(), bubbles: true })))
+    await page.locator('.recus-progression').waitFor()
+  }],
+  ['the statement in print media', 'recus-impression', async (page) => {
+    await recus(page)
+    await page.emulateMedia({ media: 'print' })
+  }],
 ]
 
 describe('axe-core finds nothing to mend', () => {

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict'
 import { animationsFinies, demarrer } from './support/navigateur.mjs'
 import { attendreAppel, echouer, reponsesAuto, reussir } from './support/faux-canal.mjs'
 import { GARAGE, STATUT_EN_CHARGE, VERSIONS, historique, sessionsSur } from './support/donnees.mjs'
+import { rapportsImprimes } from './support/recus.mjs'
 
 const AUTRE = { id: '11:22:33:44:55:66', nom: 'DALVEK-2', rssi: -80 }
 const AUCUNE =
@@ -115,6 +116,50 @@ describe('keyboard walk', () => {
     }
     // The report printed once, for the whole history, with the price typed on the way.
     assert.deepEqual(await imprimes(), ['Rapport - Garage - Complet'])
+    await page.close()
+  })
+
+  it('opens the received reports, adds, counts, prints and removes them, and comes back, by the keyboard alone', async () => {
+    const { novembre, modifie } = await rapportsImprimes(navigateur)
+    const page = await navigateur.ouvrir({ largeur: 800, hauteur: 600 })
+    await page.evaluate(() => {
+      window.impressions = []
+      window.print = () => window.impressions.push(document.title)
+    })
+    const dialogue = (rang) => async () => reussir(page, await attendreAppel(page, 'plugin:recus|ouvrir', rang), [novembre, modifie])
+    const lu = (page) => page.locator('.recus-etat').textContent().then((t) => t.trim())
+    const AJOUTES = '2 rapports ajoutés : 1 conforme, 1 non conforme.'
+    // [what is done, what then has the focus, what the view's live region holds]
+    const PARCOURS = [
+      [tabJusqua(page, ['button', 'Rapports reçus…']), ['button', 'Rapports reçus…'], null],
+      ['Enter', ['heading', 'Rapports reçus', 'level=1'], ''],
+      ['Tab', ['button', 'Retour à la recherche de bornes'], ''],
+      ['Tab', ['button', 'Ajouter des rapports…'], ''],
+      ['Enter', ['button', 'Ajouter des rapports…'], 'Lecture des rapports…'],
+      [dialogue(1), ['button', 'Ajouter des rapports…'], AJOUTES],
+      [tabJusqua(page, ['checkbox', 'Compter dans le relevé']), ['checkbox', 'Compter dans le relevé'], AJOUTES],
+      [' ', ['checkbox', 'Compter dans le relevé', 'checked'], AJOUTES],
+      [tabJusqua(page, ['button', 'Imprimer le relevé']), ['button', 'Imprimer le relevé'], AJOUTES],
+      ['Enter', ['button', 'Imprimer le relevé'], AJOUTES],
+      // A removed card's button goes with it: the focus goes to the same button of the next card.
+      [tabJusqua(page, ['button', `Retirer le rapport ${novembre.nom}`], 'Shift+Tab'), ['button', `Retirer le rapport ${novembre.nom}`], AJOUTES],
+      ['Enter', ['button', `Retirer le rapport ${modifie.nom}`], `Rapport ${novembre.nom} retiré.`],
+      ['Enter', ['button', 'Ajouter des rapports…'], `Rapport ${modifie.nom} retiré.`],
+      ['Shift+Tab', ['button', 'Retour à la recherche de bornes'], `Rapport ${modifie.nom} retiré.`],
+      // Back on the picker, on the button that opened the view.
+      ['Enter', ['button', 'Rapports reçus…'], null],
+    ]
+    const vus = []
+    for (const [geste, attendu, message] of PARCOURS) {
+      if (typeof geste === 'string') await page.keyboard.press(geste)
+      else await geste()
+      await calme(page)
+      await animationsFinies(page)
+      const enVue = await page.locator('.recus-etat').count()
+      vus.push([await focus(page), enVue ? await lu(page) : null])
+      assert.deepEqual(vus.at(-1), [attendu, message], `after ${vus.length} steps:\n${vus.map(([f, a]) => `${f.join(' ')} | ${a}`).join('\n')}`)
+    }
+    assert.deepEqual(await page.evaluate(() => window.impressions), ['Relevé - novembre 2025'])
     await page.close()
   })
 })
