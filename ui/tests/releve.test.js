@@ -215,6 +215,17 @@ describe('reports left out, tariffs, and reports with no driver', () => {
     }
   })
 
+  it('the same sessions printed twice at two tariffs: counted once, both reports flagged', () => {
+    const r = releve([
+      rapportDe(jeanne, mois(1), 'janvier.pdf'),
+      rapportDe(jeanne, mois(1), 'janvier HC.pdf', { tarif: HEURES_CREUSES }),
+    ])
+    expect(r.total.sessions).toBe(3)
+    expect(
+      r.rapports.map((x) => x.alertes.filter((a) => a.includes('tarif différent')).length),
+    ).toEqual([1, 1])
+  })
+
   it('a session whose start the station could not date is the same only with its end and energy', () => {
     const entrees = [
       [0, '2000-01-01 00:03:00', '2026-01-06 10:00:00', 5],

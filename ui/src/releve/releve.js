@@ -105,6 +105,9 @@ export function releve(fiches, inclus = []) {
   // Who first counted each session, by station and start: the same session in a later report counts once.
   const vues = new Map()
   const doublons = new Map()
+  // The tariffs each counted report costs a group's month at, its sessions counted elsewhere included:
+  // group key → month → report number → tariffs.
+  const tarifs = new Map()
   for (const r of rapports) {
     if (!r.fiche.lu) continue
     const lu = r.fiche.lu
@@ -113,6 +116,14 @@ export function releve(fiches, inclus = []) {
     let groupe = groupes.get(id.cle)
     if (!groupe && r.compte) groupes.set(id.cle, (groupe = { ...id, parMois: new Map() }))
     for (const s of lu.sessions) {
+      if (r.compte) {
+        const parMois = tarifs.get(id.cle) ?? new Map()
+        tarifs.set(id.cle, parMois)
+        const parRapport = parMois.get(s.mois) ?? new Map()
+        parMois.set(s.mois, parRapport)
+        const signatures = parRapport.get(r.numero) ?? new Set()
+        parRapport.set(r.numero, signatures.add(signatureTarif(lu, s)))
+      }
       // The same start of one station is the same session; a start the station could not date tells
       // nothing, and only the same start, end and energy is.
       const debut = s.debut.texte
@@ -134,16 +145,13 @@ export function releve(fiches, inclus = []) {
       if (!mois)
         groupe.parMois.set(
           s.mois,
-          (mois = { mois: s.mois, ...nouvelleSomme(), rapports: new Set(), tarifs: new Map() }),
+          (mois = { mois: s.mois, ...nouvelleSomme(), rapports: new Set() }),
         )
       mois.sessions++
       mois.centiemes += arrondi(decimal(s.energie), 2)
       if (s.cout === null) mois.sansPrix++
       else mois.centimes += arrondi(decimal(s.cout), 2)
       mois.rapports.add(r.numero)
-      const tarifs = mois.tarifs.get(r.numero) ?? new Set()
-      tarifs.add(signatureTarif(lu, s))
-      mois.tarifs.set(r.numero, tarifs)
     }
   }
   for (const { premier, second, sessions } of doublons.values()) {
@@ -198,25 +206,22 @@ export function releve(fiches, inclus = []) {
   const liste = [...groupes.values()].map((g) => {
     const somme = nouvelleSomme()
     const mois = [...g.parMois.values()].sort((a, b) => (a.mois < b.mois ? -1 : 1))
-    for (const m of mois) {
-      ajouter(somme, m)
-      // Reports of this driver and month costed at another tariff than the others.
-      const signatures = [...m.tarifs.entries()].map(([numero, s]) => [
-        numero,
-        [...s].sort().join('\n'),
-      ])
+    for (const m of mois) ajouter(somme, m)
+    // Reports of this driver and month costed at another tariff than the others, the sessions they
+    // claim that another report counted included.
+    for (const [cleMois, parRapport] of [...(tarifs.get(g.cle) ?? new Map())].sort()) {
+      const signatures = [...parRapport].map(([numero, s]) => [numero, [...s].sort().join('\n')])
       const compte = new Map()
       for (const [, s] of signatures) compte.set(s, (compte.get(s) ?? 0) + 1)
-      if (compte.size > 1) {
-        const plus = Math.max(...compte.values())
-        const majorite = [...compte.entries()].filter(([, n]) => n === plus)
-        for (const [numero, s] of signatures) {
-          if (majorite.length === 1 && majorite[0][0] === s) continue
-          const r = rapports[numero - 1]
-          const texte = TEXTES.releveTarifDifferent(nom(r), libelleGroupe(g), labelMois(m.mois))
-          alertes.push(texte)
-          r.alertes.push(texte)
-        }
+      if (compte.size < 2) continue
+      const plus = Math.max(...compte.values())
+      const majorite = [...compte].filter(([, n]) => n === plus)
+      for (const [numero, s] of signatures) {
+        if (majorite.length === 1 && majorite[0][0] === s) continue
+        const r = rapports[numero - 1]
+        const texte = TEXTES.releveTarifDifferent(nom(r), libelleGroupe(g), labelMois(cleMois))
+        alertes.push(texte)
+        r.alertes.push(texte)
       }
     }
     ajouter(total, somme)
