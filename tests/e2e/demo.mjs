@@ -3,14 +3,15 @@
 // month printed under Tempo with the calendar opened from RTE's file, written into a folder. It first
 // prints a report of the station as it was in early November (an earlier state of it,
 // tests/e2e/demo-avant.json, before it forgot September and October), and adds that report to the year
-// it prints.
+// it prints. Last, as the one who receives them, it checks the reports it printed and prints their
+// statement ("Rapports reçus…").
 //   node --experimental-websocket tests/e2e/demo.mjs APPLICATION FOLDER
 import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { execFileSync } from 'node:child_process'
 import { createRequire } from 'node:module'
 import {
-  RACINE, accepterImpression, accepterOuverture, accepterOuvertureCalendrier, accepterRapports, attendre, capturer,
+  RACINE, accepterImpression, accepterOuverture, accepterOuvertureCalendrier, accepterRapports, accepterRecus, attendre, capturer,
   demarrerApplication, demarrerStations, demarrerXvfb, dialogueImpression, dossierTemporaire, accepterEnregistrement,
   fenetres, pdfsDans, texteDuPdf,
 } from './pilote.mjs'
@@ -262,6 +263,33 @@ try {
   await page.attendre(`document.querySelector('.view-scan') !== null && document.getAnimations().length === 0`, 'le sélecteur')
   await image()
   photo('11-retour.png')
+
+  etape('Rapports reçus : les quatre rapports imprimés par la démo, vérifiés, puis additionnés dans le relevé')
+  await page.evaluer(`document.querySelector('.btn-recus').click()`)
+  await page.attendre(`document.querySelector('.btn-ajouter-recus') !== null`, 'la vue des rapports reçus', 30000)
+  await page.evaluer(`setTimeout(() => document.querySelector('.btn-ajouter-recus').click(), 0)`)
+  const recus = ['rapport-precedent.pdf', 'rapport.pdf', 'rapport-annee.pdf', 'rapport-tempo.pdf']
+  await accepterRecus(xvfb.display, app.proc.pid, sortie, recus)
+  await page.attendre(`document.querySelectorAll('.recu').length === ${recus.length} && !document.querySelector('.recus-progression')`,
+    'les rapports vérifiés', 60000)
+  console.log((await page.evaluer(`[...document.querySelectorAll('.recu')].map((c) =>
+    '  ' + c.querySelector('.recu-nom').textContent + ' : ' + c.querySelector('.verdict').textContent)`)).join('\n'))
+  await page.evaluer(`document.querySelector('.releve').scrollIntoView()`)
+  await image()
+  photo('12-rapports-recus.png')
+  for (const f of pdfsDans(dossier)) rmSync(f)
+  await page.evaluer(`setTimeout(() => document.querySelector('.btn-imprimer-releve').click(), 0)`)
+  await accepterImpression(xvfb.display, app.proc.pid, TITRE)
+  const pdfReleve = await attendre(() => pdfsDans(dossier)[0], 'le relevé', 60000)
+  await attendre(() => { try { return texteDuPdf(pdfReleve).includes('Vérifié le') } catch { return false } }, 'le PDF écrit')
+  copyFileSync(pdfReleve, join(sortie, 'releve.pdf'))
+  execFileSync('pdftoppm', ['-png', '-r', '80', pdfReleve, join(sortie, 'releve-page')])
+  console.log(execFileSync('pdfdetach', ['-list', pdfReleve]).toString().trim())
+  const csvReleve = join(sortie, 'releve.csv')
+  rmSync(csvReleve, { force: true })
+  await page.evaluer(`setTimeout(() => document.querySelector('.btn-exporter-releve').click(), 0)`)
+  await accepterEnregistrement(xvfb.display, app.proc.pid, csvReleve)
+  await attendre(() => existsSync(csvReleve) && readFileSync(csvReleve).length > 0, 'le relevé CSV', 30000)
 } finally {
   await app?.arreter()
   await xvfb.arreter()

@@ -239,6 +239,13 @@ export function accepterRapports(display, pid, chemin) {
   return saisirDansDialogue(display, pid, 'Ajouter des rapports précédents', chemin)
 }
 
+// The dialog of "Ajouter des rapports…" (received reports): the folder typed in first, then several of
+// its files at once, as quoted names.
+export async function accepterRecus(display, pid, dossier, noms) {
+  await saisirDansDialogue(display, pid, 'Ajouter des rapports reçus', `${dossier}/`)
+  await saisirDansDialogue(display, pid, 'Ajouter des rapports reçus', noms.map((n) => `"${n}"`).join(' '))
+}
+
 // The dialog of "Ouvrir un calendrier Tempo…": RTE's calendar, or a spreadsheet's CSV.
 export function accepterOuvertureCalendrier(display, pid, chemin) {
   return saisirDansDialogue(display, pid, 'Ouvrir un calendrier Tempo', chemin)

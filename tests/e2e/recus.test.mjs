@@ -9,7 +9,7 @@ import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFi
 import { basename, join } from 'node:path'
 import { execFileSync } from 'node:child_process'
 import {
-  RACINE, accepterEnregistrement, accepterImpression, attendre, capturer, demarrerApplication,
+  RACINE, accepterEnregistrement, accepterImpression, accepterRecus, attendre, capturer, demarrerApplication,
   demarrerStations, demarrerXvfb, dossierTemporaire, fenetres, pdfsDans, texteDuPdf,
 } from './pilote.mjs'
 
@@ -28,20 +28,6 @@ async function imprimer(app, xvfb, dossier, vus) {
   await attendre(() => { try { return texteDuPdf(pdf).includes('Fait le') } catch { return false } }, 'le PDF écrit')
   vus.add(pdf)
   return pdf
-}
-
-/** Qt's own open dialog titled `titre`: the folder, then several of its files at once, as quoted names. */
-async function choisirFichiers(xvfb, app, titre, dossier, noms) {
-  const dialogue = await attendre(() => fenetres(xvfb.display, app.proc.pid).find((f) => f.nom === titre), `la fenêtre « ${titre} »`, 30000)
-  const env = { ...process.env, DISPLAY: xvfb.display }
-  const taper = (texte) => {
-    execFileSync('xdotool', ['windowfocus', '--sync', dialogue.id], { env })
-    execFileSync('xdotool', ['key', '--clearmodifiers', 'ctrl+a'], { env })
-    execFileSync('xdotool', ['type', '--clearmodifiers', '--delay', '10', texte], { env })
-    execFileSync('xdotool', ['key', '--clearmodifiers', 'Return'], { env })
-  }
-  taper(`${dossier}/`)
-  taper(noms.map((n) => `"${n}"`).join(' '))
 }
 
 describe('received reports in the real window, with no station and no adapter', { timeout: 400000 }, () => {
@@ -120,7 +106,7 @@ describe('received reports in the real window, with no station and no adapter', 
     await page.evaluer(`document.querySelector('.btn-recus').click()`)
     await page.attendre(`document.querySelector('.btn-ajouter-recus') !== null`, 'la vue des rapports reçus', 30000)
     await page.evaluer(`setTimeout(() => document.querySelector('.btn-ajouter-recus').click(), 0)`)
-    await choisirFichiers(xvfb, app, 'Ajouter des rapports reçus', recus, [imprimes.mars, imprimes.avril, imprimes.annee].map((f) => basename(f)))
+    await accepterRecus(xvfb.display, app.proc.pid, recus, [imprimes.mars, imprimes.avril, imprimes.annee].map((f) => basename(f)))
     await page.attendre(`document.querySelectorAll('.recu').length === 3 && !document.querySelector('.recus-progression')`, 'les trois rapports vérifiés', 60000)
     // The altered copy, dropped on the window: its bytes go through the page to the window.
     const octets = readFileSync(imprimes.modifie).toString('base64')
