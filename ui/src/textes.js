@@ -459,6 +459,7 @@ export const TEXTES = Object.freeze({
   }),
   recuEmpreinte: (empreinte) => `SHA-256 : ${empreinte}`,
   recuTaille: (ko) => `${ko} Ko`,
+  recuAutresEcarts: (n) => `… et ${n} ${n > 1 ? 'autres différences' : 'autre différence'}.`,
   recuNombreEcarts: (n) => `${n} ${n > 1 ? 'différences' : 'différence'}`,
   recuControles: Object.freeze({
     calcul: 'Données et recalcul',

@@ -269,6 +269,37 @@ describe('a report altered after printing', () => {
   })
 })
 
+describe('a file made up to cost the checks', () => {
+  // A year of a charge a day (365 rows), its paper given 20,000 rows more and a line of a million blanks.
+  const deux = (n) => String(n).padStart(2, '0')
+  const jours = Array.from({ length: 365 }, (_, i) => {
+    const d = new Date(Date.UTC(2025, 0, 1 + i))
+    return `2025-${deux(d.getUTCMonth() + 1)}-${deux(d.getUTCDate())}`
+  })
+  const entrees = jours.map((j, i) => [i, `${j} 18:00:00`, `${j} 20:00:00`, 10])
+
+  it("is read within bounds: each line up to a page's width, rows matched in order past a bound", () => {
+    const { recu } = rapportRecu({ entrees, reglages: JEANNE, filtre: ANNEE })
+    const inventees = Array.from(
+      { length: 20000 },
+      (_, i) => `${1 + (i % 28)} mars   18:00 — 20:00   2h 0m   10.00   10.00   —   2.70`,
+    )
+    const pages = recu.pages.map((p, i) =>
+      i === 0
+        ? p.replace(
+            'Sessions de charge',
+            ['Sessions de charge', `x${' '.repeat(1e6)}y`, ...inventees].join('\n'),
+          )
+        : p,
+    )
+    const fiche = verifierRecu({ ...recu, pages })
+    expect(fiche.verdict).toBe('non-conforme')
+    expect(
+      fiche.ecarts.filter((e) => e.grandeur === 'ligne' && e.trouve === 'figure').length,
+    ).toBeGreaterThanOrEqual(20000 - 365)
+  })
+})
+
 describe('a file that cannot be checked', () => {
   const { recu, donnees } = base()
   it.each([

@@ -42,6 +42,29 @@ export function texteEcart(e) {
   return e.phrase || TEXTES.recuEcart[e.controle](e.lieu, e.grandeur, e.trouve, e.donnees)
 }
 
+// The most cells the longest common subsequence's table may hold (a report's rows against its paper's,
+// once their common ends are set aside): past it, a paper that holds far more rows than its data (made
+// up, not printed by the application) is matched row by row in order instead.
+const CELLULES_MAX = 4_000_000
+// How far ahead that match looks for a row's match.
+const AVANCE = 64
+
+/** The pairs in order, each row of `a` matched with the next of `b` it is equal to within AVANCE rows. */
+function alignerEnOrdre(a, b, egal) {
+  const paires = []
+  let j = 0
+  for (const x of a) {
+    let k = j
+    while (k < b.length && k < j + AVANCE && !egal(x, b[k])) k++
+    if (k < b.length && k < j + AVANCE) {
+      while (j < k) paires.push([null, b[j++]])
+      paires.push([x, b[j++]])
+    } else paires.push([x, null])
+  }
+  while (j < b.length) paires.push([null, b[j++]])
+  return paires
+}
+
 /**
  * The pairs of two lists that `egal` matches, in order, as few left unmatched as can be (a longest
  * common subsequence): [[a, b], …], with null on the side a row is missing from.
@@ -56,6 +79,13 @@ export function aligner(gauche, droite, egal) {
   while (fin < n - debut && fin < m - debut && egal(gauche[n - 1 - fin], droite[m - 1 - fin])) fin++
   const a = gauche.slice(debut, n - fin)
   const b = droite.slice(debut, m - fin)
+  if (a.length * b.length > CELLULES_MAX) {
+    return [
+      ...gauche.slice(0, debut).map((x, k) => [x, droite[k]]),
+      ...alignerEnOrdre(a, b, egal),
+      ...gauche.slice(n - fin).map((x, k) => [x, droite[m - fin + k]]),
+    ]
+  }
   const l = Array.from({ length: a.length + 1 }, () => new Uint32Array(b.length + 1))
   for (let i = a.length - 1; i >= 0; i--) {
     for (let j = b.length - 1; j >= 0; j--) {

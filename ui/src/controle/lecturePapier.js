@@ -80,6 +80,10 @@ const FINS_DE_LISTE = [
 ]
 const EXCLUES = /^\s*\d+ sessions? exclues? du rapport/u
 
+// The paper's lines are a page wide: a longer one is not the application's, and is read only that far (the
+// lines' patterns then cost what a page's line does).
+const LIGNE_MAX = 400
+
 const uneLigne = (t) => t.replace(/[\s\u00a0\u202f]+/gu, ' ').trim()
 const normale = (t) => t.replace(/[\u00a0\u202f]/gu, ' ').replace(/[\uFE0F\f\v]/gu, '')
 
@@ -130,7 +134,11 @@ function champs(reste) {
  * printed; null where the paper prints none.
  */
 export function lirePapier(pages, { compact = false } = {}) {
-  const lignes = pages.flatMap((p) => normale(String(p)).split(/\r?\n/u))
+  const lignes = pages.flatMap((p) =>
+    normale(String(p))
+      .split(/\r?\n/u)
+      .map((l) => l.slice(0, LIGNE_MAX)),
+  )
   const titreSessions = lignes.findIndex((l) => l.trim() === TEXTES.sessionsDeCharge)
   const entete = titreSessions < 0 ? lignes : lignes.slice(0, titreSessions)
   const lu = {
