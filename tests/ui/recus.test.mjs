@@ -164,6 +164,19 @@ describe('received reports', () => {
     await page.close()
   })
 
+  it('a view left while its files are read starts empty when opened again', async () => {
+    const page = await navigateur.ouvrir()
+    await ouvrirVue(page)
+    await page.click('.btn-ajouter-recus')
+    const id = await canal.attendreAppel(page, 'plugin:recus|ouvrir')
+    await page.getByRole('button', { name: 'Retour à la recherche de bornes' }).click()
+    await canal.reussir(page, id, [rapports.novembre])
+    await ouvrirVue(page)
+    await animationsFinies(page)
+    assert.equal(await page.locator('.recus-vide').textContent(), 'Aucun rapport reçu ajouté.')
+    await page.close()
+  })
+
   it('a drop on the picker opens nothing and sends nothing', async () => {
     const page = await navigateur.ouvrir()
     const url = page.url()

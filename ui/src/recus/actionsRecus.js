@@ -72,7 +72,7 @@ async function envoi(fichier) {
 }
 
 /** Checks the files the window read and adds them after those already there, a file added once. */
-async function ajouter(lus) {
+async function ajouter(lus, sejour) {
   const total = lus.length
   const deja = new Set(recus.fiches.map((f) => f.empreinte).filter(Boolean))
   const nouvelles = []
@@ -88,6 +88,7 @@ async function ajouter(lus) {
     nouvelles.push(verifierRecu(recu))
     // The window goes on answering, and the progress is drawn, between two reports.
     await auTourSuivant()
+    if (recus.sejour !== sejour) return
   }
   recus.fiches = [...recus.fiches, ...nouvelles]
   recus.inclus = [...recus.inclus, ...nouvelles.map(() => false)]
@@ -111,17 +112,20 @@ async function ajouter(lus) {
 /** "Ajouter des rapports…": the window's dialog, several files at once. */
 export function ouvrirRecus() {
   return enFile(async () => {
+    const sejour = recus.sejour
     recus.lecture = { phase: 'lecture', faits: 0, total: null }
     let lus
     try {
       lus = await invoke('plugin:recus|ouvrir')
     } catch (erreur) {
+      if (recus.sejour !== sejour) return
       recus.lecture = null
       recus.messages = [texteErreur(erreur)]
       return
     }
+    if (recus.sejour !== sejour) return
     recus.lecture = null
-    if (Array.isArray(lus)) await ajouter(lus)
+    if (Array.isArray(lus)) await ajouter(lus, sejour)
   })
 }
 
@@ -130,6 +134,7 @@ export function deposerRecus(fichiers) {
   const liste = [...fichiers]
   if (liste.length === 0) return Promise.resolve()
   return enFile(async () => {
+    const sejour = recus.sejour
     const lus = []
     let faits = 0
     recus.lecture = { phase: 'lecture', faits, total: liste.length }
@@ -145,6 +150,8 @@ export function deposerRecus(fichiers) {
           reponses = lisibles.map((e) => ({ ...illisible(e.nom), erreur: texteErreur(erreur) }))
         }
       }
+      // The view was left meanwhile: the next batches are not sent.
+      if (recus.sejour !== sejour) return
       let k = 0
       lot.forEach((f, i) =>
         lus.push(envois[i] ? (reponses[k++] ?? illisible(f.name)) : illisible(f.name)),
@@ -152,7 +159,7 @@ export function deposerRecus(fichiers) {
       faits += lot.length
       recus.lecture = { phase: 'lecture', faits, total: liste.length }
     }
-    await ajouter(lus)
+    await ajouter(lus, sejour)
   })
 }
 

@@ -17,6 +17,8 @@ const vide = () => ({
   survol: false,
   // The day printed on the statement, set again when printing.
   edition: new Date(),
+  // This stay in the view: a read still running when the view is left adds nothing to the next one.
+  sejour: {},
 })
 
 export const recus = shallowReactive(vide())
