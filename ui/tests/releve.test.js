@@ -254,6 +254,24 @@ describe('reports left out, tariffs, and reports with no driver', () => {
     expect(texteReleveCsv(r).split('\r\n')[1]).toBe(';;;Garage;01/2026;1;4,00;1,00;0;ancien.pdf')
   })
 
+  it("a driver's name that a spreadsheet would run as a formula is written as the text it is", () => {
+    const { recu } = rapportRecu({
+      nom: 'formule.pdf',
+      entrees: charges([[1, 5]], 4),
+      reglages: {
+        ...REGLAGES_VIDES,
+        conducteur: '=HYPERLINK("http://x";"y")',
+        vehicule: '+33',
+        tarifs: [BASE],
+      },
+      filtre: mois(1),
+    })
+    const ligne = texteReleveCsv(releve([verifierRecu(recu)])).split('\r\n')[1]
+    expect(ligne).toBe(
+      '"\'=HYPERLINK(""http://x"";""y"")";\'+33;;;01/2026;1;4,00;1,00;0;formule.pdf',
+    )
+  })
+
   it('a session with no price counts its energy, costs nothing, and is counted as such', () => {
     const { recu } = rapportRecu({
       nom: 'sans prix.pdf',
