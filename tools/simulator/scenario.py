@@ -23,7 +23,9 @@ FAULT_KEYS = CODE_FAULTS | {"connect_fail", "connect_delay_ms", "missing_charact
                             "late_history_start",
                             "answer_delay_ms",
                             "drop_at_request", "drop_at_read", "read_fail", "read_delay_ms",
-                            "random_faults"}
+                            "random_faults", "connect_no_answer", "services_never_resolved",
+                            "notify_no_answer", "disconnect_no_answer",
+                            "service_vanish_at_request", "service_back_after_ms"}
 ADAPTER_KEYS = {"address", "name", "removed_after_ms"}
 
 
@@ -37,6 +39,22 @@ class Faults:
         self.address = address
         self.connect_fail = bool(desc.get("connect_fail", False))
         self.connect_delay_ms = int(desc.get("connect_delay_ms", 0))
+        # Calls that bluetoothd (or the station behind it) never answers.
+        self.connect_no_answer = bool(desc.get("connect_no_answer", False))
+        self.services_never_resolved = bool(desc.get("services_never_resolved", False))
+        notify = desc.get("notify_no_answer", False)
+        if notify is not True and notify is not False and (
+                not isinstance(notify, int) or notify < 1):
+            raise ScenarioError("notify_no_answer: true, or how many of the first calls go unanswered")
+        self.notify_no_answer = notify  # True: every call; N: the first N
+        self.disconnect_no_answer = bool(desc.get("disconnect_no_answer", False))
+        # The station's service goes away with the link up (its process restarting), and comes back.
+        self.service_vanish_at_request = desc.get("service_vanish_at_request")
+        self.service_back_after_ms = desc.get("service_back_after_ms")
+        for key in ("service_vanish_at_request", "service_back_after_ms"):
+            value = desc.get(key)
+            if value is not None and (not isinstance(value, int) or isinstance(value, bool) or value < 1):
+                raise ScenarioError(f"{key}: a whole number from 1")
         missing = desc.get("missing_characteristics", False)
         if missing is True:
             missing = ["fff1", "fff2"]
@@ -67,6 +85,15 @@ class Faults:
             read_fail = ["all"]
         self.read_fail = {r.lower() for r in (read_fail or [])}
         self.read_delay_ms = int(desc.get("read_delay_ms", 0))
+
+    def notify_unanswered(self):
+        """Whether this StartNotify (or CCCD write) goes unanswered; counts the calls."""
+        if self.notify_no_answer is True:
+            return True
+        if self.notify_no_answer is False or self.notify_no_answer <= 0:
+            return False
+        self.notify_no_answer -= 1
+        return True
 
     def read_fails(self, uuid):
         """Whether a read under the characteristic `uuid` (128-bit) is refused: "vendor" names

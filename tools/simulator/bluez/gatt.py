@@ -41,15 +41,17 @@ class Service(BluezObject):
 
 class Characteristic(BluezObject):
     """A characteristic; writes of type command reach `on_write(char, value)`, reads of it
-    and of its descriptors go through `on_read`."""
+    and of its descriptors go through `on_read`, and `unanswered(uuid, method)` says whether a
+    StartNotify or CCCD write is left without an answer."""
 
     def __init__(self, conn, service, handle, uuid, flags, manager, on_write=None, value=b"", log=None,
-                 on_read=None):
+                 on_read=None, unanswered=None):
         super().__init__(conn, f"{service.path}/char{handle:04x}", manager)
         self.uuid = uuid
         self.flags = flags
         self.on_write = on_write
         self.on_read = on_read  # (char, descriptor uuid or None, value, reply, fail)
+        self.unanswered = unanswered
         self.log = log
         self.sessions = {}  # sender -> name-owner watch: one notify session per client
         props = {
@@ -111,11 +113,16 @@ class Characteristic(BluezObject):
         if self.on_write:
             self.on_write(self, bytes(value), kind)
 
-    @dbus.service.method(CHARACTERISTIC, in_signature="", out_signature="", sender_keyword="sender")
-    def StartNotify(self, sender=None):
+    @dbus.service.method(CHARACTERISTIC, in_signature="", out_signature="", sender_keyword="sender",
+                         async_callbacks=("reply", "fail"))
+    def StartNotify(self, sender=None, reply=None, fail=None):
         if not self.notifies:
-            raise error("org.bluez.Error.NotSupported", "Operation is not supported")
+            fail(error("org.bluez.Error.NotSupported", "Operation is not supported"))
+            return
+        if self.unanswered and self.unanswered(self.uuid, "StartNotify"):
+            return  # no reply, no session
         self.start_session(sender, "StartNotify")
+        reply()
 
     @dbus.service.method(CHARACTERISTIC, in_signature="", out_signature="", sender_keyword="sender")
     def StopNotify(self, sender=None):
@@ -190,8 +197,9 @@ class Descriptor(BluezObject):
         self.set_props(DESCRIPTOR, Value=ay(value))
         read(self.char, self.uuid, ay(value[int(options.get("offset", 0)):]), reply, fail)
 
-    @dbus.service.method(DESCRIPTOR, in_signature="aya{sv}", out_signature="", sender_keyword="sender")
-    def WriteValue(self, value, options, sender=None):
+    @dbus.service.method(DESCRIPTOR, in_signature="aya{sv}", out_signature="", sender_keyword="sender",
+                         async_callbacks=("reply", "fail"))
+    def WriteValue(self, value, options, sender=None, reply=None, fail=None):
         value = bytes(value)
         if self.uuid == CCCD:
             # Accepted (bluetoothd itself refuses CCCD writes and wants StartNotify):
@@ -199,10 +207,14 @@ class Descriptor(BluezObject):
             if self.char.log:
                 self.char.log("cccd_write", uuid=self.char.uuid, value=value.hex(" ").upper(), client=sender)
             if len(value) < 1 or len(value) > 2:
-                raise error("org.bluez.Error.InvalidValueLength", "Invalid value length")
+                fail(error("org.bluez.Error.InvalidValueLength", "Invalid value length"))
+                return
+            if self.char.unanswered and self.char.unanswered(self.char.uuid, "CCCD write"):
+                return  # no reply, no change
             if value[0] & 0x03:
                 self.char.start_session(sender, "CCCD write")
             else:
                 self.char.stop_session(sender, "CCCD write")
             value = self.current()
         self.set_props(DESCRIPTOR, Value=ay(value))
+        reply()

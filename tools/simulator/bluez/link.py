@@ -19,6 +19,7 @@ class Link:
         self.device = None
         self.requests = 0  # requests received since the last Connect
         self.connection = 0  # bumped at every connect and disconnect: late answers of an old link are lost
+        self.vanished = False  # the station's service went once (service_vanish_at_request)
 
     def on_connect(self, device):
         self.device = device
@@ -50,6 +51,10 @@ class Link:
         if self.faults.drop_at_request == self.requests:
             GLib.idle_add(self._drop)
             return
+        if self.faults.service_vanish_at_request == self.requests and not self.vanished:
+            self.vanished = True
+            GLib.idle_add(self._vanish)
+            return
         if not request.well_formed:
             return self._silent("malformed request")
         if self.faults.has("no_answer", request.code):
@@ -80,6 +85,11 @@ class Link:
     def _drop(self):
         self.log("link_drop", address=self.peripheral.address, at_request=self.requests)
         self.device.drop("link drop")
+        return False
+
+    def _vanish(self):
+        self.log("service_vanish", address=self.peripheral.address, at_request=self.requests)
+        self.device.vanish_service()
         return False
 
     def _send(self, connection, parts, other_first, number):
