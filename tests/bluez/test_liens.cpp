@@ -29,8 +29,7 @@ class LiensTest : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         etat_ = new AppState;
-        // Longer than LENTE would take to read its two descriptors, short enough to wait for.
-        central_ = std::make_shared<QtCentral>(std::chrono::milliseconds(8000));
+        central_ = std::make_shared<QtCentral>(delais());
         definir_sortie_trace([](std::string_view) {});
     }
     static void TearDownTestSuite() {
@@ -39,11 +38,16 @@ class LiensTest : public testing::Test {
         definir_sortie_trace({});
     }
 
-    static Contexte contexte() {
-        return Contexte{*etat_, Liaison{central_, Delais{std::chrono::milliseconds(1500),
-                                                         std::chrono::milliseconds(1500),
-                                                         std::chrono::milliseconds(2000)}}};
+    // The scans are shortened: the simulated peripherals advertise from the start. The
+    // discovery's limit is short enough to wait for.
+    static Delais delais() {
+        Delais d{.scan = std::chrono::milliseconds(1500),
+                 .scan_connexion = std::chrono::milliseconds(1500),
+                 .reponse = std::chrono::milliseconds(2000)};
+        d.decouverte = std::chrono::milliseconds(8000);
+        return d;
     }
+    static Contexte contexte() { return Contexte{*etat_, Liaison{central_, delais()}}; }
 
     static QCoro::Task<Reponse> lancer(const std::string& nom, Json args = Json::object()) {
         return executer_appel(contexte(), Appel{nom, std::move(args)});

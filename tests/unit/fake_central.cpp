@@ -249,6 +249,10 @@ void FausseCentrale::faire_echouer(Op op, std::string description,
     etat_->echecs[op].emplace_back(std::move(adresse), std::move(description));
 }
 
+void FausseCentrale::retablir(Op op) {
+    etat_->echecs.erase(op);
+}
+
 void FausseCentrale::faire_durer(Op op, std::chrono::milliseconds duree) {
     etat_->durees[op] = duree;
 }

@@ -122,6 +122,8 @@ class FausseCentrale : public Central {
     // Makes the operation fail with `description`; for a peripheral's operation, only that
     // peripheral's when `adresse` is given.
     void faire_echouer(Op op, std::string description, std::optional<std::string> adresse = {});
+    // The operation succeeds again.
+    void retablir(Op op);
     // Makes the operation take `duree` (a timer) before it answers.
     void faire_durer(Op op, std::chrono::milliseconds duree);
 

@@ -185,6 +185,32 @@ TEST_F(Concurrence, UneConnexionNeVerrouillePasPendantSonScan) {
     EXPECT_TRUE(trace.contient("✅ Heure synchronisée automatiquement"));
 }
 
+// The link gone, the central fails each subscription (after a while: its own limit, or the news
+// of the loss). The reads queued behind one another each end with its text, one after the other,
+// none writes; leaving succeeds, and the same station connects again.
+TEST_F(Concurrence, UnLienPerduFaitEchouerChaqueLectureEtLaBorneSeReconnecte) {
+    auto borne = brancher(par_code(0ms));
+    central->faire_durer(Op::activer_notifications, 5ms);
+    central->faire_echouer(Op::activer_notifications, "la borne n'est plus connectée");
+
+    auto statut = executer_appel(ctx, {"cmd_statut"});
+    auto version = executer_appel(ctx, {"cmd_version"});
+    auto historique = executer_appel(ctx, {"cmd_historique"});
+    for (auto* t : {&statut, &version, &historique}) {
+        EXPECT_EQ(attendre(*t).texte, "Erreur subscribe : la borne n'est plus connectée");
+    }
+    EXPECT_EQ(central->evenements(Op::activer_notifications).size(), 3U);
+    EXPECT_TRUE(central->ecritures().empty());
+    EXPECT_FALSE(etat.connexion->pris());
+
+    EXPECT_EQ(appeler("cmd_deconnecter").texte, "null");
+    EXPECT_EQ(station_du_slot(), nullptr);
+    central->retablir(Op::activer_notifications);
+    EXPECT_EQ(appeler("cmd_connecter", {{"borneId", "0A:1B:2C:3D:4E:5F"}}).texte, "null");
+    EXPECT_EQ(station_du_slot(), borne);
+    EXPECT_EQ(appeler("cmd_statut").texte, JSON_STATUT);
+}
+
 TEST_F(Concurrence, UneDeconnexionAttendLaFinDeLEchange) {
     auto borne = brancher(silence());
     auto statut = executer_appel(ctx, {"cmd_statut"});

@@ -48,7 +48,9 @@ int main(int, char* argv[]) {
     zelvo::ArretSurSignal arret;
 
     zelvo::OptionsApplication options;
-    options.fabrique_central = [] { return std::make_shared<zelvo::QtCentral>(); };
+    options.fabrique_central = [delais = options.delais] {
+        return std::make_shared<zelvo::QtCentral>(delais);
+    };
     auto application = zelvo::Application::demarrer(etat, std::move(options));
     if (!application) echec_lancement(application.error());
     qInstallMessageHandler(messages_qt);

@@ -1,9 +1,10 @@
 #include "lien_qt.h"
 
+#include <QLowEnergyDescriptor>
 #include <algorithm>
+#include <optional>
 
-#include "connexion.h"
-#include "promesse.h"
+#include "textes_qt.h"
 
 namespace zelvo::qt {
 
@@ -13,6 +14,13 @@ namespace {
 // at first: the characteristics are found by their own UUIDs, in whatever service holds them.
 const QBluetoothUuid SERVICE_BORNE(QStringLiteral("0000fff0-0000-1000-8000-00805f9b34fb"));
 
+Possede<QTimer> minuteur(std::chrono::milliseconds duree) {
+    Possede<QTimer> t(new QTimer());
+    t->setSingleShot(true);
+    t->start(duree);
+    return t;
+}
+
 // What ends a step of service discovery besides its own signal: an error of the controller, the
 // link going, or the discovery's time limit. Each also settles the step when it is already so.
 void surveiller_decouverte(QObject& garde, QLowEnergyController* c, QTimer* limite,
@@ -20,45 +28,55 @@ void surveiller_decouverte(QObject& garde, QLowEnergyController* c, QTimer* limi
     QObject::connect(c, &QLowEnergyController::errorOccurred, &garde,
                      [issue, c] { issue->tenir(echec(texte(c->errorString()))); });
     QObject::connect(c, &QLowEnergyController::disconnected, &garde,
-                     [issue] { issue->tenir(echec("lien interrompu pendant la découverte")); });
+                     [issue] { issue->tenir(echec(TEXTE_LIEN_INTERROMPU_DECOUVERTE)); });
     QObject::connect(limite, &QTimer::timeout, &garde,
-                     [issue] { issue->tenir(echec("délai de découverte dépassé")); });
+                     [issue] { issue->tenir(echec(TEXTE_DELAI_DECOUVERTE)); });
     if (c->state() == QLowEnergyController::UnconnectedState) {
-        issue->tenir(echec("lien interrompu pendant la découverte"));
+        issue->tenir(echec(TEXTE_LIEN_INTERROMPU_DECOUVERTE));
     } else if (!limite->isActive()) {
-        issue->tenir(echec("délai de découverte dépassé"));
+        issue->tenir(echec(TEXTE_DELAI_DECOUVERTE));
     }
 }
 
 }  // namespace
 
 std::shared_ptr<LienQt> LienQt::creer(const QBluetoothDeviceInfo& info,
-                                      const QBluetoothAddress& adaptateur,
-                                      std::chrono::milliseconds delai_decouverte) {
-    auto lien = std::shared_ptr<LienQt>(new LienQt(info, adaptateur, delai_decouverte));
+                                      const QBluetoothAddress& adaptateur, const Delais& delais) {
+    auto lien = std::shared_ptr<LienQt>(new LienQt(info, adaptateur, delais));
     auto* c = lien->controleur();
     QObject::connect(c, &QLowEnergyController::disconnected, c,
                      [faible = std::weak_ptr<LienQt>(lien)] {
-                         // Held until the streams are ended: a reader resumed there may drop
-                         // every other reference to the link.
-                         if (auto lien = faible.lock()) {
-                             lien->perdu_ = true;
-                             lien->terminer_flux();
-                         }
+                         // Held until the waits are ended: a reader resumed there may drop every
+                         // other reference to the link.
+                         if (auto lien = faible.lock()) lien->lien_perdu();
                      });
     return lien;
 }
 
 LienQt::LienQt(const QBluetoothDeviceInfo& info, const QBluetoothAddress& adaptateur,
-               std::chrono::milliseconds delai_decouverte)
-    : controleur_(QLowEnergyController::createCentral(info, adaptateur)),
-      delai_decouverte_(delai_decouverte) {}
+               const Delais& delais)
+    : controleur_(QLowEnergyController::createCentral(info, adaptateur)), delais_(delais) {}
 
 LienQt::~LienQt() {
     // The controller goes later (deleteLater): nothing it emits may reach us after this.
     controleur_->disconnect();
     for (auto* s : controleur_->findChildren<QLowEnergyService*>()) s->disconnect();
+    if (limite_connexion_) limite_connexion_->disconnect();
     terminer_flux();
+}
+
+bool LienQt::utilisable() const {
+    const auto reussie = [](const std::shared_ptr<Issue>& i) {
+        return !i || !i->tenue() || i->reussie();
+    };
+    return actif() && !abandonne_ && !fermeture_ && reussie(connexion_) && reussie(decouverte_);
+}
+
+const LienQt::Trouvee* LienQt::trouver(const std::string& uuid) const {
+    for (const auto& t : caracteristiques_) {
+        if (t.uuid == uuid) return &t;
+    }
+    return nullptr;
 }
 
 QCoro::Task<Resultat<void>> LienQt::connecter() {
@@ -71,11 +89,27 @@ QCoro::Task<Resultat<void>> LienQt::connecter() {
         QObject::connect(c, &QLowEnergyController::errorOccurred, c,
                          [issue, c] { issue->tenir(echec(texte(c->errorString()))); });
         QObject::connect(c, &QLowEnergyController::disconnected, c,
-                         [issue] { issue->tenir(echec("lien interrompu pendant la connexion")); });
+                         [issue] { issue->tenir(echec(TEXTE_LIEN_INTERROMPU_CONNEXION)); });
+        limite_connexion_ = minuteur(delais_.connexion);
+        QObject::connect(limite_connexion_.get(), &QTimer::timeout, c, [faible = weak_from_this()] {
+            if (auto lien = faible.lock()) lien->connexion_trop_longue();
+        });
         // Connected already (by another controller of this device): Qt answers at once.
         c->connectToDevice();
     }
     co_return co_await Issue::attendre(connexion_);
+}
+
+// Qt would wait for BlueZ's answer (25 s at most, D-Bus's limit, or never when the link came up
+// without its services). The attempt is ended too: left running, it would make BlueZ answer the
+// next one "in progress".
+void LienQt::connexion_trop_longue() {
+    if (connexion_->tenue()) return;
+    abandonne_ = true;
+    if (controleur_->state() == QLowEnergyController::ConnectingState) {
+        controleur_->disconnectFromDevice();
+    }
+    connexion_->tenir(echec(TEXTE_DELAI_CONNEXION));
 }
 
 QCoro::Task<Resultat<void>> LienQt::decouvrir() {
@@ -88,13 +122,6 @@ QCoro::Task<Resultat<void>> LienQt::decouvrir() {
     co_return r;
 }
 
-std::shared_ptr<FluxNotifications> LienQt::ouvrir_flux() {
-    auto flux = std::make_shared<FluxNotifications>();
-    std::erase_if(flux_, [](const auto& f) { return f.expired(); });
-    flux_.push_back(flux);
-    return flux;
-}
-
 // Services, then the characteristics of the station's service, and of the others only while the
 // two the exchange needs are not found: a maker's own service may refuse what a discovery asks of
 // it, and its failure would fail the connection. No value is read (the exchange reads none). A
@@ -102,9 +129,7 @@ std::shared_ptr<FluxNotifications> LienQt::ouvrir_flux() {
 // service without a word): every step also ends on those states and on the time limit.
 QCoro::Task<Resultat<void>> LienQt::mener_decouverte() {
     auto* c = controleur_.get();
-    Possede<QTimer> limite(new QTimer());
-    limite->setSingleShot(true);
-    limite->start(delai_decouverte_);
+    Possede<QTimer> limite = minuteur(delais_.decouverte);
     {
         auto issue = Promesse<Resultat<void>>::creer();
         QObject garde;
@@ -126,14 +151,36 @@ QCoro::Task<Resultat<void>> LienQt::mener_decouverte() {
         for (const QLowEnergyCharacteristic& ch : service->characteristics()) {
             trouvees.push_back({texte_uuid(ch.uuid()), service, ch});
         }
-        QObject::connect(service, &QLowEnergyService::characteristicChanged, c,
-                         [faible = weak_from_this()](const QLowEnergyCharacteristic& ch,
-                                                     const QByteArray& valeur) {
-                             if (auto lien = faible.lock()) lien->distribuer(ch, valeur);
-                         });
+        suivre(service);
     }
     caracteristiques_ = std::move(trouvees);
     co_return Resultat<void>{};
+}
+
+// What a discovered service tells the link from then on: notifications and the outcomes of the
+// subscriptions.
+void LienQt::suivre(QLowEnergyService* service) {
+    auto* c = controleur_.get();
+    const auto faible = weak_from_this();
+    QObject::connect(service, &QLowEnergyService::characteristicChanged, c,
+                     [faible](const QLowEnergyCharacteristic& ch, const QByteArray& valeur) {
+                         if (auto lien = faible.lock()) lien->distribuer(ch, valeur);
+                     });
+    QObject::connect(
+        service, &QLowEnergyService::descriptorWritten, c,
+        [faible](const QLowEnergyDescriptor& d, const QByteArray&) {
+            if (d.uuid() != QBluetoothUuid::DescriptorType::ClientCharacteristicConfiguration) {
+                return;
+            }
+            if (auto lien = faible.lock()) lien->abonnement_termine({});
+        });
+    QObject::connect(service, &QLowEnergyService::errorOccurred, c,
+                     [faible](QLowEnergyService::ServiceError e) {
+                         if (e != QLowEnergyService::DescriptorWriteError) return;
+                         if (auto lien = faible.lock()) {
+                             lien->abonnement_termine(echec(texte_erreur_service(e)));
+                         }
+                     });
 }
 
 bool LienQt::contient(const std::vector<Trouvee>& trouvees, const char* uuid) {
@@ -150,7 +197,7 @@ QCoro::Task<Resultat<void>> LienQt::details(QLowEnergyController* c, QLowEnergyS
                          if (etat == QLowEnergyService::RemoteServiceDiscovered) {
                              issue->tenir({});
                          } else if (etat == QLowEnergyService::InvalidService) {
-                             issue->tenir(echec("service invalidé (lien perdu)"));
+                             issue->tenir(echec(TEXTE_SERVICE_INVALIDE));
                          }
                      });
     QObject::connect(service, &QLowEnergyService::errorOccurred, &garde,
@@ -164,7 +211,7 @@ QCoro::Task<Resultat<void>> LienQt::details(QLowEnergyController* c, QLowEnergyS
                 issue->tenir({});
                 break;
             case QLowEnergyService::InvalidService:
-                issue->tenir(echec("service invalidé (lien perdu)"));
+                issue->tenir(echec(TEXTE_SERVICE_INVALIDE));
                 break;
             case QLowEnergyService::RemoteService:
                 service->discoverDetails(QLowEnergyService::SkipValueDiscovery);
@@ -173,6 +220,91 @@ QCoro::Task<Resultat<void>> LienQt::details(QLowEnergyController* c, QLowEnergyS
                 break;
         }
     }
+    co_return co_await *issue;
+}
+
+// Writing the CCCD is what Qt turns into BlueZ's StartNotify. The wait ends with its outcome, the
+// link going, or the limit.
+QCoro::Task<Resultat<void>> LienQt::activer_notifications(std::string uuid) {
+    auto soi = shared_from_this();
+    const Trouvee* t = trouver(uuid);
+    if (!t) co_return echec(TEXTE_CARACTERISTIQUE_INCONNUE);
+    if (!actif()) co_return echec(TEXTE_BORNE_DECONNECTEE);
+    const QLowEnergyDescriptor cccd = t->qt.clientCharacteristicConfiguration();
+    if (!cccd.isValid()) co_return echec(TEXTE_SANS_CCCD);
+
+    QLowEnergyService* s = t->service;
+    const std::uint64_t numero = ++abonnements_demandes_;
+    auto issue = Promesse<Resultat<void>>::creer();
+    abonnements_[numero] = issue;
+    std::optional<QLowEnergyService::ServiceError> sur_le_champ;
+    {
+        QObject garde;
+        QObject::connect(s, &QLowEnergyService::errorOccurred, &garde,
+                         [&sur_le_champ](QLowEnergyService::ServiceError e) {
+                             if (e != QLowEnergyService::DescriptorWriteError) sur_le_champ = e;
+                         });
+        s->writeDescriptor(cccd, QLowEnergyCharacteristic::CCCDEnableNotification);
+    }
+    // Refused on the spot: Qt wrote nothing, and no outcome will follow.
+    if (sur_le_champ) {
+        abonnements_.erase(numero);
+        --abonnements_demandes_;
+        co_return echec(texte_erreur_service(*sur_le_champ));
+    }
+    Possede<QTimer> limite = minuteur(delais_.abonnement);
+    QObject::connect(limite.get(), &QTimer::timeout, limite.get(),
+                     [issue] { issue->tenir(echec(TEXTE_DELAI_ABONNEMENT)); });
+    Resultat<void> r = co_await *issue;
+    abonnements_.erase(numero);
+    co_return r;
+}
+
+void LienQt::abonnement_termine(Resultat<void> r) {
+    const std::uint64_t numero = ++abonnements_termines_;
+    const auto it = abonnements_.find(numero);
+    if (it == abonnements_.end()) return;  // it gave up
+    auto issue = it->second;
+    abonnements_.erase(it);
+    issue->tenir(std::move(r));
+}
+
+void LienQt::lien_perdu() {
+    auto soi = shared_from_this();
+    perdu_ = true;
+    terminer_flux();
+    finir_abonnements(echec(TEXTE_BORNE_DECONNECTEE));
+}
+
+// Every subscription waiting gets `r`. A waiter resumed here may start another: the list is taken
+// first.
+void LienQt::finir_abonnements(const Resultat<void>& r) {
+    auto attentes = std::exchange(abonnements_, {});
+    for (auto& [numero, issue] : attentes) issue->tenir(r);
+}
+
+std::shared_ptr<FluxNotifications> LienQt::ouvrir_flux() {
+    auto flux = std::make_shared<FluxNotifications>();
+    std::erase_if(flux_, [](const auto& f) { return f.expired(); });
+    flux_.push_back(flux);
+    return flux;
+}
+
+QCoro::Task<Resultat<void>> LienQt::deconnecter() {
+    auto soi = shared_from_this();
+    if (!actif()) co_return Resultat<void>{};
+    fermeture_ = true;
+    auto* c = controleur_.get();
+    auto issue = Promesse<Resultat<void>>::creer();
+    QObject garde;
+    QObject::connect(c, &QLowEnergyController::disconnected, &garde, [issue] { issue->tenir({}); });
+    QObject::connect(c, &QLowEnergyController::errorOccurred, &garde,
+                     [issue, c] { issue->tenir(echec(texte(c->errorString()))); });
+    Possede<QTimer> limite = minuteur(delais_.deconnexion);
+    QObject::connect(limite.get(), &QTimer::timeout, &garde,
+                     [issue] { issue->tenir(echec(TEXTE_DELAI_DECONNEXION)); });
+    c->disconnectFromDevice();
+    if (c->state() == QLowEnergyController::UnconnectedState) issue->tenir({});  // at once
     co_return co_await *issue;
 }
 

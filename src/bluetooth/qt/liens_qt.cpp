@@ -7,7 +7,7 @@ std::shared_ptr<LienQt> LiensQt::lien(const QBluetoothDeviceInfo& info,
     auto& liste = par_adresse_[info.address().toUInt64()];
     std::erase_if(liste, [](const auto& l) { return !l->actif(); });
     if (!liste.empty() && liste.back()->utilisable()) return liste.back();
-    liste.push_back(LienQt::creer(info, adaptateur, delai_decouverte_));
+    liste.push_back(LienQt::creer(info, adaptateur, delais_));
     return liste.back();
 }
 

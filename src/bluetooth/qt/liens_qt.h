@@ -1,24 +1,24 @@
 // Every link of one central, by device address. Destroying a controller that is up would
 // disconnect its device, and the station's rules send a disconnection only for "Quitter la
 // session": a link stays here until `deconnecter` ends it, or until it is down. A station whose
-// discovery failed keeps its link up, and a new attempt opens another link beside it.
+// connection or discovery failed, or whose disconnection was asked for, keeps its link up, and a
+// new attempt opens another link beside it.
 #pragma once
 
 #include <QBluetoothAddress>
 #include <QBluetoothDeviceInfo>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "connexion.h"
 #include "lien_qt.h"
 
 namespace zelvo::qt {
 
 class LiensQt {
   public:
-    explicit LiensQt(std::chrono::milliseconds delai_decouverte)
-        : delai_decouverte_(delai_decouverte) {}
+    explicit LiensQt(const Delais& delais) : delais_(delais) {}
 
     std::shared_ptr<LienQt> lien(const QBluetoothDeviceInfo& info,
                                  const QBluetoothAddress& adaptateur);
@@ -27,7 +27,7 @@ class LiensQt {
     void oublier(const QBluetoothAddress& adresse);
 
   private:
-    std::chrono::milliseconds delai_decouverte_;
+    Delais delais_;
     std::map<quint64, std::vector<std::shared_ptr<LienQt>>> par_adresse_;
 };
 

@@ -1,6 +1,7 @@
 #include "qt_adaptateur.h"
 
 #include "qt_peripherique.h"
+#include "textes_qt.h"
 
 namespace zelvo::qt {
 
@@ -22,7 +23,7 @@ Resultat<void> QtAdaptateur::bilan_scan() const {
 }
 
 QCoro::Task<Resultat<void>> QtAdaptateur::arreter_scan() {
-    if (!agent_) co_return echec("aucun scan en cours");
+    if (!agent_) co_return echec(TEXTE_AUCUN_SCAN);
     if (agent_->isActive()) agent_->stop();
     co_return Resultat<void>{};
 }

@@ -11,8 +11,8 @@ struct QtCentral::Etat {
     std::shared_ptr<qt::LiensQt> liens;
 };
 
-QtCentral::QtCentral(std::chrono::milliseconds delai_decouverte)
-    : etat_(new Etat{std::make_shared<qt::LiensQt>(delai_decouverte)}) {}
+QtCentral::QtCentral(const Delais& delais)
+    : etat_(new Etat{std::make_shared<qt::LiensQt>(delais)}) {}
 QtCentral::~QtCentral() = default;
 
 QCoro::Task<Resultat<std::vector<std::shared_ptr<Adaptateur>>>> QtCentral::adaptateurs() {

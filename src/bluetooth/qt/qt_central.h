@@ -2,20 +2,16 @@
 // Create and use it on the station thread: its Qt objects live there.
 #pragma once
 
-#include <chrono>
-
 #include "central.h"
+#include "connexion.h"
 
 namespace zelvo {
 
 class QtCentral : public Central {
   public:
-    // How long a service discovery may last: a backend may leave a discovery unfinished without
-    // a word (Qt's BlueZ one did when the last read of a full discovery failed), and the
-    // connection would wait for ever.
-    static constexpr std::chrono::milliseconds DELAI_DECOUVERTE{10000};
-
-    explicit QtCentral(std::chrono::milliseconds delai_decouverte = DELAI_DECOUVERTE);
+    // Its own steps (connection, discovery, subscription, disconnection) wait at most the
+    // central's limits of `delais`.
+    explicit QtCentral(const Delais& delais = {});
     ~QtCentral() override;
     QCoro::Task<Resultat<std::vector<std::shared_ptr<Adaptateur>>>> adaptateurs() override;
 

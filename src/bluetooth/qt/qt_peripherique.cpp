@@ -1,8 +1,6 @@
 #include "qt_peripherique.h"
 
-#include <QLowEnergyDescriptor>
-
-#include "promesse.h"
+#include "textes_qt.h"
 
 namespace zelvo::qt {
 
@@ -27,7 +25,7 @@ QCoro::Task<Resultat<void>> QtPeripherique::connecter() {
 }
 
 QCoro::Task<Resultat<void>> QtPeripherique::decouvrir_services() {
-    if (!lien_) co_return echec("périphérique non connecté");
+    if (!lien_) co_return echec(TEXTE_NON_CONNECTE);
     auto lien = lien_;
     co_return co_await lien->decouvrir();
 }
@@ -40,39 +38,21 @@ std::vector<Caracteristique> QtPeripherique::caracteristiques() const {
 }
 
 QCoro::Task<Resultat<void>> QtPeripherique::activer_notifications(const Caracteristique& car) {
-    const LienQt::Trouvee* t = trouver(car);
-    if (!t) co_return echec("caractéristique inconnue");
-    if (!lien_->actif()) co_return echec("la borne n'est plus connectée");
-    const QLowEnergyDescriptor cccd = t->qt.clientCharacteristicConfiguration();
-    if (!cccd.isValid()) co_return echec("la caractéristique n'a pas de descripteur CCCD");
-
-    QLowEnergyService* s = t->service;
-    auto issue = Promesse<Resultat<void>>::creer();
-    QObject garde;
-    QObject::connect(s, &QLowEnergyService::descriptorWritten, &garde,
-                     [issue, cccd](const QLowEnergyDescriptor& d, const QByteArray&) {
-                         if (d == cccd) issue->tenir({});
-                     });
-    QObject::connect(s, &QLowEnergyService::errorOccurred, &garde,
-                     [issue](QLowEnergyService::ServiceError e) {
-                         issue->tenir(echec(texte_erreur_service(e)));
-                     });
-    QObject::connect(lien_->controleur(), &QLowEnergyController::disconnected, &garde,
-                     [issue] { issue->tenir(echec("lien interrompu")); });
-    s->writeDescriptor(cccd, QLowEnergyCharacteristic::CCCDEnableNotification);
-    co_return co_await *issue;
+    if (!lien_) co_return echec(TEXTE_CARACTERISTIQUE_INCONNUE);
+    auto lien = lien_;
+    co_return co_await lien->activer_notifications(car.uuid);
 }
 
 Resultat<std::shared_ptr<FluxNotifications>> QtPeripherique::ouvrir_flux() {
-    if (!lien_ || !lien_->actif()) return echec("la borne n'est plus connectée");
+    if (!lien_ || !lien_->actif()) return echec(TEXTE_BORNE_DECONNECTEE);
     return lien_->ouvrir_flux();
 }
 
 QCoro::Task<Resultat<void>> QtPeripherique::ecrire_sans_reponse(const Caracteristique& car,
                                                                 const Octets& valeur) {
-    const LienQt::Trouvee* t = trouver(car);
-    if (!t) co_return echec("caractéristique inconnue");
-    if (!lien_->actif()) co_return echec("la borne n'est plus connectée");
+    const LienQt::Trouvee* t = lien_ ? lien_->trouver(car.uuid) : nullptr;
+    if (!t) co_return echec(TEXTE_CARACTERISTIQUE_INCONNUE);
+    if (!lien_->actif()) co_return echec(TEXTE_BORNE_DECONNECTEE);
     std::optional<QLowEnergyService::ServiceError> erreur;
     QObject garde;
     QObject::connect(t->service, &QLowEnergyService::errorOccurred, &garde,
@@ -85,30 +65,14 @@ QCoro::Task<Resultat<void>> QtPeripherique::ecrire_sans_reponse(const Caracteris
     co_return Resultat<void>{};
 }
 
+// A link already gone needs no disconnection: the user may leave, and connect again.
 QCoro::Task<Resultat<void>> QtPeripherique::deconnecter() {
-    if (!lien_ || !lien_->actif()) {
-        liens_->oublier(info_.address());
-        co_return Resultat<void>{};
+    if (lien_ && lien_->actif()) {
+        auto lien = lien_;
+        if (auto r = co_await lien->deconnecter(); !r) co_return r;
     }
-    auto lien = lien_;
-    auto* c = lien->controleur();
-    auto issue = Promesse<Resultat<void>>::creer();
-    QObject garde;
-    QObject::connect(c, &QLowEnergyController::disconnected, &garde, [issue] { issue->tenir({}); });
-    QObject::connect(c, &QLowEnergyController::errorOccurred, &garde,
-                     [issue, c] { issue->tenir(echec(texte(c->errorString()))); });
-    c->disconnectFromDevice();
-    auto r = co_await *issue;
-    if (r) liens_->oublier(info_.address());
-    co_return r;
-}
-
-const LienQt::Trouvee* QtPeripherique::trouver(const Caracteristique& c) const {
-    if (!lien_) return nullptr;
-    for (const auto& t : lien_->caracteristiques()) {
-        if (t.uuid == c.uuid) return &t;
-    }
-    return nullptr;
+    liens_->oublier(info_.address());
+    co_return Resultat<void>{};
 }
 
 }  // namespace zelvo::qt

@@ -29,8 +29,6 @@ class QtPeripherique final : public Peripherique {
     QCoro::Task<Resultat<void>> deconnecter() override;
 
   private:
-    const LienQt::Trouvee* trouver(const Caracteristique& c) const;
-
     QBluetoothDeviceInfo info_;
     QBluetoothAddress adaptateur_;
     std::shared_ptr<LiensQt> liens_;

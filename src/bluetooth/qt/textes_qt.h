@@ -1,0 +1,32 @@
+// What the Qt central says of a failure, after the transport's prefix ("Erreur connexion : ",
+// "Erreur subscribe : ", ...): its texts in one place. Qt's own descriptions (errorString) are
+// passed on as Qt gives them.
+#pragma once
+
+namespace zelvo::qt {
+
+// A step that did not end within its limit (Delais).
+inline constexpr const char* TEXTE_DELAI_CONNEXION =
+    "la borne ne répond pas (délai de connexion dépassé)";
+inline constexpr const char* TEXTE_DELAI_DECOUVERTE =
+    "la borne ne répond pas (délai de découverte dépassé)";
+inline constexpr const char* TEXTE_DELAI_ABONNEMENT =
+    "la borne ne répond pas (délai d'activation des notifications dépassé)";
+// bluetoothd ends a link by itself, without the station.
+inline constexpr const char* TEXTE_DELAI_DECONNEXION =
+    "le Bluetooth de l'ordinateur ne répond pas (délai de déconnexion dépassé)";
+
+// The link went: out of range, switched off, or the adapter gone.
+inline constexpr const char* TEXTE_BORNE_DECONNECTEE = "la borne n'est plus connectée";
+inline constexpr const char* TEXTE_LIEN_INTERROMPU_CONNEXION =
+    "lien interrompu pendant la connexion";
+inline constexpr const char* TEXTE_LIEN_INTERROMPU_DECOUVERTE =
+    "lien interrompu pendant la découverte";
+inline constexpr const char* TEXTE_SERVICE_INVALIDE = "service invalidé (lien perdu)";
+
+inline constexpr const char* TEXTE_SANS_CCCD = "la caractéristique n'a pas de descripteur CCCD";
+inline constexpr const char* TEXTE_CARACTERISTIQUE_INCONNUE = "caractéristique inconnue";
+inline constexpr const char* TEXTE_NON_CONNECTE = "périphérique non connecté";
+inline constexpr const char* TEXTE_AUCUN_SCAN = "aucun scan en cours";
+
+}  // namespace zelvo::qt

@@ -1,0 +1,208 @@
+// The Qt central's own limits (connection, subscription, disconnection) and a link that is gone,
+// against the simulated stations (centrale.json).
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+#include <qcoro/qcorotimer.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "qt_central.h"
+#include "registre.h"
+#include "simulateur.h"
+#include "trace.h"
+
+namespace zelvo {
+namespace {
+
+using test::Json;
+
+constexpr const char* BONNE = "0A:1B:2C:3D:4F:20";
+constexpr const char* CONNEXION_MUETTE = "0A:1B:2C:3D:4F:21";    // Connect never answered
+constexpr const char* SANS_SERVICES = "0A:1B:2C:3D:4F:22";       // services never resolved
+constexpr const char* ABONNEMENT_MUET = "0A:1B:2C:3D:4F:23";     // first StartNotify unanswered
+constexpr const char* DECONNEXION_MUETTE = "0A:1B:2C:3D:4F:24";  // Disconnect never answered
+constexpr const char* COUPURE = "0A:1B:2C:3D:4F:25";             // drops at its second request
+
+constexpr const char* DELAI_CONNEXION =
+    "Erreur connexion : la borne ne répond pas (délai de connexion dépassé)";
+constexpr const char* DELAI_ABONNEMENT =
+    "Erreur subscribe : la borne ne répond pas (délai d'activation des notifications dépassé)";
+
+class Centrale : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        etat_ = new AppState;
+        central_ = std::make_shared<QtCentral>(delais());
+        definir_sortie_trace([](std::string_view l) { trace_.emplace_back(l); });
+    }
+    static void TearDownTestSuite() {
+        delete etat_;
+        central_.reset();
+        definir_sortie_trace({});
+    }
+
+    // Short scans (the simulated peripherals advertise from the start) and short limits of the
+    // central's own, the same for the transport and the central.
+    static Delais delais() {
+        Delais d{.scan = std::chrono::milliseconds(1500),
+                 .scan_connexion = std::chrono::milliseconds(1500),
+                 .reponse = std::chrono::milliseconds(2000)};
+        d.connexion = std::chrono::milliseconds(1500);
+        d.decouverte = std::chrono::milliseconds(3000);
+        d.abonnement = std::chrono::milliseconds(700);
+        d.deconnexion = std::chrono::milliseconds(1000);
+        return d;
+    }
+    static Contexte contexte() { return Contexte{*etat_, Liaison{central_, delais()}}; }
+
+    static QCoro::Task<Reponse> lancer(const std::string& nom, Json args = Json::object()) {
+        return executer_appel(contexte(), Appel{nom, std::move(args)});
+    }
+    static Reponse appeler(const std::string& nom, Json args = Json::object()) {
+        return QCoro::waitFor(lancer(nom, std::move(args)));
+    }
+    static Reponse connecter(const char* adresse) {
+        return appeler("cmd_connecter", {{"borneId", adresse}});
+    }
+
+    // Three reads started together, as the dashboard does: their texts, in order.
+    static std::vector<std::string> trois_lectures() {
+        auto statut = lancer("cmd_statut");
+        auto version = lancer("cmd_version");
+        auto historique = lancer("cmd_historique");
+        return {QCoro::waitFor(statut).texte, QCoro::waitFor(version).texte,
+                QCoro::waitFor(historique).texte};
+    }
+
+    // The soft version names the station that answers.
+    static std::string station_qui_repond() {
+        const Reponse r = appeler("cmd_version");
+        if (!r.ok) return r.texte;
+        return Json::parse(r.texte)["version_soft"].get<std::string>();
+    }
+
+    static bool station_dans_emplacement() {
+        auto tache = [](std::shared_ptr<EmplacementConnexion> c) -> QCoro::Task<bool> {
+            auto garde = co_await c->prendre();
+            co_return garde->has_value();
+        };
+        return QCoro::waitFor(tache(etat_->connexion));
+    }
+
+    static std::size_t marque() { return test::journal().size(); }
+
+    static std::vector<Json> evenements(const std::string& adresse, std::size_t depuis,
+                                        const std::string& evenement) {
+        auto tout = test::journal();
+        std::vector<Json> retenus;
+        for (std::size_t i = depuis; i < tout.size(); ++i) {
+            if (tout[i].value("address", "") == adresse && tout[i]["event"] == evenement) {
+                retenus.push_back(tout[i]);
+            }
+        }
+        return retenus;
+    }
+
+    // Runs the event loop until the simulator logs `evenement` for `adresse` (20 s at most).
+    static bool attendre_evenement(const std::string& adresse, std::size_t depuis,
+                                   const std::string& evenement) {
+        auto tache = [](std::string adresse, std::size_t depuis,
+                        std::string evenement) -> QCoro::Task<bool> {
+            for (int i = 0; i < 1000; ++i) {
+                if (!evenements(adresse, depuis, evenement).empty()) co_return true;
+                co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+            }
+            co_return false;
+        };
+        return QCoro::waitFor(tache(adresse, depuis, evenement));
+    }
+
+    static bool trace_contient(const std::string& ligne) {
+        return std::find(trace_.begin(), trace_.end(), ligne) != trace_.end();
+    }
+
+    static inline AppState* etat_ = nullptr;
+    static inline std::shared_ptr<Central> central_;
+    static inline std::vector<std::string> trace_;
+};
+
+// A connection BlueZ never answers, whether the link does not come up or comes up without its
+// services: it fails at the central's limit, and the attempt is ended, so that the next one is
+// made anew (BlueZ would answer it "in progress") and fails the same way. The station connected
+// before stays in the slot.
+TEST_F(Centrale, UneConnexionSansReponseEchoueASaLimiteEtSeRetente) {
+    ASSERT_EQ(connecter(BONNE).texte, "null");
+    for (const char* station : {CONNEXION_MUETTE, SANS_SERVICES}) {
+        SCOPED_TRACE(station);
+        for (int essai = 1; essai <= 2; ++essai) {
+            SCOPED_TRACE(essai);
+            const std::size_t avant = marque();
+            EXPECT_EQ(connecter(station).texte, DELAI_CONNEXION);
+            EXPECT_EQ(evenements(station, avant, "connect").size(), 1U);
+        }
+    }
+    EXPECT_EQ(station_qui_repond(), "BONNE-FW");
+}
+
+// Qt sends one controller's subscriptions one after the other: those behind the unanswered one
+// wait with it, and each gives up at its limit, releasing the connection's lock. Leaving works,
+// and a new connection (a new link) is answered.
+TEST_F(Centrale, UnAbonnementSansReponseNeRetientNiLeVerrouNiLaBorne) {
+    ASSERT_EQ(connecter(ABONNEMENT_MUET).texte, "null");  // the clock's exchange never blocks it
+    EXPECT_TRUE(trace_contient(std::string("⚠️ Sync heure échouée : ") + DELAI_ABONNEMENT +
+                               " (non bloquant)"));
+    for (const std::string& texte : trois_lectures()) EXPECT_EQ(texte, DELAI_ABONNEMENT);
+
+    const std::size_t avant = marque();
+    EXPECT_EQ(appeler("cmd_deconnecter").texte, "null");
+    EXPECT_FALSE(station_dans_emplacement());
+    ASSERT_EQ(connecter(ABONNEMENT_MUET).texte, "null");
+    EXPECT_EQ(evenements(ABONNEMENT_MUET, avant, "connect").size(), 1U);
+    EXPECT_EQ(appeler("cmd_test_bluetooth").texte, "true");
+}
+
+// The disconnection fails at its limit and the station stays, as after any failed
+// disconnection; its link is still up, so a new connection of it goes on over it.
+TEST_F(Centrale, UneDeconnexionSansReponseEchoueEtLaBorneRepondToujours) {
+    ASSERT_EQ(connecter(DECONNEXION_MUETTE).texte, "null");
+    EXPECT_EQ(appeler("cmd_deconnecter").texte,
+              "Erreur déconnexion : le Bluetooth de l'ordinateur ne répond pas (délai de "
+              "déconnexion dépassé)");
+    EXPECT_TRUE(station_dans_emplacement());
+
+    const std::size_t avant = marque();
+    ASSERT_EQ(connecter(DECONNEXION_MUETTE).texte, "null");
+    EXPECT_EQ(station_qui_repond(), "DECO-FW");
+    EXPECT_TRUE(evenements(DECONNEXION_MUETTE, avant, "connect").empty());
+}
+
+// Once the link is gone, every exchange fails at once with the same text and nothing is sent;
+// leaving sends nothing either and succeeds, and the station connects again.
+TEST_F(Centrale, UnLienPerduEchoueAussitotPuisLaBorneSeReconnecte) {
+    ASSERT_EQ(connecter(COUPURE).texte, "null");   // request 1: the clock
+    const Reponse coupee = appeler("cmd_statut");  // request 2: the link drops
+    EXPECT_TRUE(coupee.texte == "Pas de données reçues" ||
+                coupee.texte == "Timeout : pas de réponse de la borne")
+        << coupee.texte;
+
+    const std::size_t avant = marque();
+    for (const std::string& texte : trois_lectures()) {
+        EXPECT_EQ(texte, "Erreur subscribe : la borne n'est plus connectée");
+    }
+    EXPECT_TRUE(evenements(COUPURE, avant, "request").empty());
+
+    EXPECT_EQ(appeler("cmd_deconnecter").texte, "null");
+    EXPECT_FALSE(station_dans_emplacement());
+    EXPECT_TRUE(evenements(COUPURE, avant, "disconnect").empty());
+    ASSERT_EQ(connecter(COUPURE).texte, "null");
+    // The new connection's clock request was answered (the simulator logs it just after).
+    ASSERT_TRUE(attendre_evenement(COUPURE, avant, "notify"));
+    const auto reponses = evenements(COUPURE, avant, "notify");
+    ASSERT_EQ(reponses.size(), 1U);
+    EXPECT_EQ(reponses[0]["answers"], 1);
+}
+
+}  // namespace
+}  // namespace zelvo
