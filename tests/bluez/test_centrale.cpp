@@ -1,5 +1,6 @@
-// The Qt central's own limits (connection, subscription, disconnection) and a link that is gone,
-// against the simulated stations (centrale.json).
+// The Qt central's own limits (connection, subscription, disconnection), a link that is gone, and
+// a station's service that goes with the link up and comes back, against the simulated stations
+// (centrale.json).
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcorotimer.h>
@@ -24,11 +25,15 @@ constexpr const char* SANS_SERVICES = "0A:1B:2C:3D:4F:22";       // services nev
 constexpr const char* ABONNEMENT_MUET = "0A:1B:2C:3D:4F:23";     // first StartNotify unanswered
 constexpr const char* DECONNEXION_MUETTE = "0A:1B:2C:3D:4F:24";  // Disconnect never answered
 constexpr const char* COUPURE = "0A:1B:2C:3D:4F:25";             // drops at its second request
+constexpr const char* REVENANTE = "0A:1B:2C:3D:4F:26";  // service gone at request 2, back 3 s on
+constexpr const char* DISPARUE = "0A:1B:2C:3D:4F:27";   // service gone at request 2 for good
 
 constexpr const char* DELAI_CONNEXION =
     "Erreur connexion : la borne ne répond pas (délai de connexion dépassé)";
 constexpr const char* DELAI_ABONNEMENT =
     "Erreur subscribe : la borne ne répond pas (délai d'activation des notifications dépassé)";
+constexpr const char* SERVICE_DISPARU =
+    "Erreur subscribe : le service de la borne a disparu (elle redémarre peut-être)";
 
 class Centrale : public testing::Test {
   protected:
@@ -164,13 +169,14 @@ TEST_F(Centrale, UnAbonnementSansReponseNeRetientNiLeVerrouNiLaBorne) {
 }
 
 // The disconnection fails at its limit and the station stays, as after any failed
-// disconnection; its link is still up, so a new connection of it goes on over it.
+// disconnection; its link is still up, so exchanges and a new connection of it go on.
 TEST_F(Centrale, UneDeconnexionSansReponseEchoueEtLaBorneRepondToujours) {
     ASSERT_EQ(connecter(DECONNEXION_MUETTE).texte, "null");
     EXPECT_EQ(appeler("cmd_deconnecter").texte,
               "Erreur déconnexion : le Bluetooth de l'ordinateur ne répond pas (délai de "
               "déconnexion dépassé)");
     EXPECT_TRUE(station_dans_emplacement());
+    EXPECT_EQ(station_qui_repond(), "DECO-FW");
 
     const std::size_t avant = marque();
     ASSERT_EQ(connecter(DECONNEXION_MUETTE).texte, "null");
@@ -202,6 +208,40 @@ TEST_F(Centrale, UnLienPerduEchoueAussitotPuisLaBorneSeReconnecte) {
     const auto reponses = evenements(COUPURE, avant, "notify");
     ASSERT_EQ(reponses.size(), 1U);
     EXPECT_EQ(reponses[0]["answers"], 1);
+}
+
+// The station's program restarts with the link up: its service goes (BlueZ withdraws its
+// objects) and comes back as new ones. The read waiting ends at once; the next exchange says the
+// service is gone; once it is back, the next refresh finds it again, over the same link.
+TEST_F(Centrale, UneBorneQuiRedemarreRepondDeNouveau) {
+    ASSERT_EQ(connecter(REVENANTE).texte, "null");
+    const std::size_t avant = marque();
+    EXPECT_EQ(appeler("cmd_statut").texte, "Pas de données reçues");  // request 2: it goes
+    EXPECT_EQ(appeler("cmd_statut").texte, SERVICE_DISPARU);
+    ASSERT_TRUE(evenements(REVENANTE, avant, "service_added").empty())
+        << "the service came back before the exchange ended: nothing to judge";
+
+    ASSERT_TRUE(attendre_evenement(REVENANTE, avant, "service_added"));
+    const Reponse statut = appeler("cmd_statut");
+    ASSERT_TRUE(statut.ok) << statut.texte;
+    EXPECT_EQ(Json::parse(statut.texte), test::attendu(REVENANTE)["statut"]);
+    EXPECT_EQ(station_qui_repond(), "REVENANTE-FW");
+    EXPECT_TRUE(evenements(REVENANTE, avant, "connect").empty());
+    EXPECT_TRUE(evenements(REVENANTE, avant, "disconnect").empty());
+}
+
+// A service that does not come back: every exchange looks for it again, once, and says it is
+// gone; leaving ends the link, which is still up.
+TEST_F(Centrale, UnServiceDisparuLeResteAChaqueEchange) {
+    ASSERT_EQ(connecter(DISPARUE).texte, "null");
+    EXPECT_EQ(appeler("cmd_statut").texte, "Pas de données reçues");
+    for (const std::string& texte : trois_lectures()) EXPECT_EQ(texte, SERVICE_DISPARU);
+
+    const std::size_t avant = marque();
+    EXPECT_EQ(appeler("cmd_deconnecter").texte, "null");
+    const auto fins = evenements(DISPARUE, avant, "disconnect");
+    ASSERT_EQ(fins.size(), 1U);
+    EXPECT_EQ(fins[0]["reason"], "request");
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ bool LienQt::utilisable() const {
     const auto reussie = [](const std::shared_ptr<Issue>& i) {
         return !i || !i->tenue() || i->reussie();
     };
-    return actif() && !abandonne_ && !fermeture_ && reussie(connexion_) && reussie(decouverte_);
+    return actif() && !perime_ && !abandonne_ && !fermeture_ && reussie(connexion_) &&
+           reussie(decouverte_);
 }
 
 const LienQt::Trouvee* LienQt::trouver(const std::string& uuid) const {
@@ -157,8 +158,8 @@ QCoro::Task<Resultat<void>> LienQt::mener_decouverte() {
     co_return Resultat<void>{};
 }
 
-// What a discovered service tells the link from then on: notifications and the outcomes of the
-// subscriptions.
+// What a discovered service tells the link from then on: notifications, the outcomes of the
+// subscriptions, and its going away.
 void LienQt::suivre(QLowEnergyService* service) {
     auto* c = controleur_.get();
     const auto faible = weak_from_this();
@@ -174,12 +175,25 @@ void LienQt::suivre(QLowEnergyService* service) {
             }
             if (auto lien = faible.lock()) lien->abonnement_termine({});
         });
+    // A refused subscription may be the station's service gone without Qt knowing (BlueZ answers
+    // for an object it has removed): a new discovery tells.
     QObject::connect(service, &QLowEnergyService::errorOccurred, c,
                      [faible](QLowEnergyService::ServiceError e) {
                          if (e != QLowEnergyService::DescriptorWriteError) return;
                          if (auto lien = faible.lock()) {
-                             lien->abonnement_termine(echec(texte_erreur_service(e)));
+                             lien->abonnement_termine(
+                                 std::unexpected(EchecAbonnement{texte_erreur_service(e), true}));
                          }
+                     });
+    // Qt invalidates the services when the link drops, just before it says so, and when the
+    // device no longer lists the service (BlueZ withdraws it on a Service Changed indication,
+    // the link staying up): which one it is is known once Qt is done.
+    QObject::connect(service, &QLowEnergyService::stateChanged, c,
+                     [faible, c](QLowEnergyService::ServiceState etat) {
+                         if (etat != QLowEnergyService::InvalidService) return;
+                         QTimer::singleShot(0, c, [faible] {
+                             if (auto lien = faible.lock()) lien->services_invalides();
+                         });
                      });
 }
 
@@ -224,18 +238,23 @@ QCoro::Task<Resultat<void>> LienQt::details(QLowEnergyController* c, QLowEnergyS
 }
 
 // Writing the CCCD is what Qt turns into BlueZ's StartNotify. The wait ends with its outcome, the
-// link going, or the limit.
-QCoro::Task<Resultat<void>> LienQt::activer_notifications(std::string uuid) {
+// link or the service going, or the limit.
+QCoro::Task<LienQt::ResultatAbonnement> LienQt::activer_notifications(std::string uuid) {
     auto soi = shared_from_this();
+    const auto refus = [](const char* texte, bool redecouvrir = false) {
+        return std::unexpected(EchecAbonnement{texte, redecouvrir});
+    };
+    if (!actif()) co_return refus(TEXTE_BORNE_DECONNECTEE);
     const Trouvee* t = trouver(uuid);
-    if (!t) co_return echec(TEXTE_CARACTERISTIQUE_INCONNUE);
-    if (!actif()) co_return echec(TEXTE_BORNE_DECONNECTEE);
+    if (perime_ || !t || t->service->state() == QLowEnergyService::InvalidService) {
+        co_return refus(TEXTE_SERVICE_DISPARU, true);
+    }
     const QLowEnergyDescriptor cccd = t->qt.clientCharacteristicConfiguration();
-    if (!cccd.isValid()) co_return echec(TEXTE_SANS_CCCD);
+    if (!cccd.isValid()) co_return refus(TEXTE_SANS_CCCD);
 
     QLowEnergyService* s = t->service;
     const std::uint64_t numero = ++abonnements_demandes_;
-    auto issue = Promesse<Resultat<void>>::creer();
+    auto issue = Promesse<ResultatAbonnement>::creer();
     abonnements_[numero] = issue;
     std::optional<QLowEnergyService::ServiceError> sur_le_champ;
     {
@@ -250,17 +269,18 @@ QCoro::Task<Resultat<void>> LienQt::activer_notifications(std::string uuid) {
     if (sur_le_champ) {
         abonnements_.erase(numero);
         --abonnements_demandes_;
-        co_return echec(texte_erreur_service(*sur_le_champ));
+        co_return std::unexpected(EchecAbonnement{texte_erreur_service(*sur_le_champ)});
     }
     Possede<QTimer> limite = minuteur(delais_.abonnement);
-    QObject::connect(limite.get(), &QTimer::timeout, limite.get(),
-                     [issue] { issue->tenir(echec(TEXTE_DELAI_ABONNEMENT)); });
-    Resultat<void> r = co_await *issue;
+    QObject::connect(limite.get(), &QTimer::timeout, limite.get(), [issue] {
+        issue->tenir(std::unexpected(EchecAbonnement{TEXTE_DELAI_ABONNEMENT}));
+    });
+    ResultatAbonnement r = co_await *issue;
     abonnements_.erase(numero);
     co_return r;
 }
 
-void LienQt::abonnement_termine(Resultat<void> r) {
+void LienQt::abonnement_termine(ResultatAbonnement r) {
     const std::uint64_t numero = ++abonnements_termines_;
     const auto it = abonnements_.find(numero);
     if (it == abonnements_.end()) return;  // it gave up
@@ -273,12 +293,22 @@ void LienQt::lien_perdu() {
     auto soi = shared_from_this();
     perdu_ = true;
     terminer_flux();
-    finir_abonnements(echec(TEXTE_BORNE_DECONNECTEE));
+    finir_abonnements(std::unexpected(EchecAbonnement{TEXTE_BORNE_DECONNECTEE}));
+}
+
+// With the link up, the station's services went: the exchange waiting for an answer stops at
+// once, and the next one discovers them again.
+void LienQt::services_invalides() {
+    if (!actif()) return;
+    auto soi = shared_from_this();
+    perime_ = true;
+    terminer_flux();
+    finir_abonnements(std::unexpected(EchecAbonnement{TEXTE_SERVICE_DISPARU, true}));
 }
 
 // Every subscription waiting gets `r`. A waiter resumed here may start another: the list is taken
 // first.
-void LienQt::finir_abonnements(const Resultat<void>& r) {
+void LienQt::finir_abonnements(const ResultatAbonnement& r) {
     auto attentes = std::exchange(abonnements_, {});
     for (auto& [numero, issue] : attentes) issue->tenir(r);
 }

@@ -14,6 +14,7 @@
 #include <QLowEnergyService>
 #include <QTimer>
 #include <cstdint>
+#include <expected>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +37,14 @@ class LienQt : public std::enable_shared_from_this<LienQt> {
         QLowEnergyCharacteristic qt;
     };
 
+    // Why a subscription failed, and whether the station's services went or changed under the
+    // link, so that a new discovery may find them.
+    struct EchecAbonnement {
+        std::string texte;
+        bool redecouvrir = false;
+    };
+    using ResultatAbonnement = std::expected<void, EchecAbonnement>;
+
     static std::shared_ptr<LienQt> creer(const QBluetoothDeviceInfo& info,
                                          const QBluetoothAddress& adaptateur, const Delais& delais);
     ~LienQt();
@@ -47,8 +56,13 @@ class LienQt : public std::enable_shared_from_this<LienQt> {
     bool actif() const {
         return !perdu_ && controleur_->state() != QLowEnergyController::UnconnectedState;
     }
+    // The station's services went or changed under this link (its program restarting): what
+    // discovery found is of no use any more, and only a new link's discovery finds them again.
+    bool perime() const { return perime_; }
+    void marquer_perime() { perime_ = true; }
     // A new connection of the station may use this link: it is up or coming up, its connection
-    // and its discovery have not failed, and it is not being closed.
+    // and its discovery have not failed, its services have not changed, and it is not being
+    // closed.
     bool utilisable() const;
 
     const std::vector<Trouvee>& caracteristiques() const { return caracteristiques_; }
@@ -56,7 +70,7 @@ class LienQt : public std::enable_shared_from_this<LienQt> {
 
     QCoro::Task<Resultat<void>> connecter();
     QCoro::Task<Resultat<void>> decouvrir();
-    QCoro::Task<Resultat<void>> activer_notifications(std::string uuid);
+    QCoro::Task<ResultatAbonnement> activer_notifications(std::string uuid);
     std::shared_ptr<FluxNotifications> ouvrir_flux();
     QCoro::Task<Resultat<void>> deconnecter();
 
@@ -70,9 +84,10 @@ class LienQt : public std::enable_shared_from_this<LienQt> {
     static bool contient(const std::vector<Trouvee>& trouvees, const char* uuid);
     static QCoro::Task<Resultat<void>> details(QLowEnergyController* c, QLowEnergyService* service,
                                                QTimer* limite);
-    void abonnement_termine(Resultat<void> r);
+    void abonnement_termine(ResultatAbonnement r);
     void lien_perdu();
-    void finir_abonnements(const Resultat<void>& r);
+    void services_invalides();
+    void finir_abonnements(const ResultatAbonnement& r);
     void terminer_flux();
     void distribuer(const QLowEnergyCharacteristic& ch, const QByteArray& valeur);
 
@@ -88,8 +103,9 @@ class LienQt : public std::enable_shared_from_this<LienQt> {
     // A subscription that gave up has its outcome come later, and dropped.
     std::uint64_t abonnements_demandes_ = 0;
     std::uint64_t abonnements_termines_ = 0;
-    std::map<std::uint64_t, std::shared_ptr<Promesse<Resultat<void>>>> abonnements_;
+    std::map<std::uint64_t, std::shared_ptr<Promesse<ResultatAbonnement>>> abonnements_;
     bool perdu_ = false;
+    bool perime_ = false;
     bool abandonne_ = false;  // its connection took too long
     bool fermeture_ = false;  // its disconnection was asked for
 };

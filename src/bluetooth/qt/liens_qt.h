@@ -1,8 +1,8 @@
 // Every link of one central, by device address. Destroying a controller that is up would
 // disconnect its device, and the station's rules send a disconnection only for "Quitter la
 // session": a link stays here until `deconnecter` ends it, or until it is down. A station whose
-// connection or discovery failed, or whose disconnection was asked for, keeps its link up, and a
-// new attempt opens another link beside it.
+// connection or discovery failed, whose services changed, or whose disconnection was asked for,
+// keeps its link up, and a new attempt opens another link beside it.
 #pragma once
 
 #include <QBluetoothAddress>

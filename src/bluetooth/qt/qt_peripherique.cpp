@@ -39,12 +39,45 @@ std::vector<Caracteristique> QtPeripherique::caracteristiques() const {
 
 QCoro::Task<Resultat<void>> QtPeripherique::activer_notifications(const Caracteristique& car) {
     if (!lien_) co_return echec(TEXTE_CARACTERISTIQUE_INCONNUE);
+    const std::string uuid = car.uuid;
     auto lien = lien_;
-    co_return co_await lien->activer_notifications(car.uuid);
+    auto r = co_await lien->activer_notifications(uuid);
+    if (r) co_return Resultat<void>{};
+    if (!r.error().redecouvrir) co_return echec(r.error().texte);
+
+    // The station's services went or changed with the link up (its program restarting): they are
+    // discovered again, once, before the exchange fails.
+    if (auto nouveau = co_await redecouvrir(uuid); !nouveau) co_return nouveau;
+    lien = lien_;
+    auto encore = co_await lien->activer_notifications(uuid);
+    if (!encore) co_return echec(encore.error().texte);
+    co_return Resultat<void>{};
+}
+
+// A new link on the same connection, which becomes this peripheral's when its discovery finds the
+// characteristic: Qt discovers only once per controller, and BlueZ answers a connection of a
+// device already connected at once. The old link stays, up, beside it (its controller would end
+// the connection as it goes).
+QCoro::Task<Resultat<void>> QtPeripherique::redecouvrir(std::string uuid) {
+    auto ancien = lien_;
+    ancien->marquer_perime();
+    auto nouveau = liens_->lien(info_, adaptateur_);
+    const auto raison = [&ancien] {
+        return echec(ancien->actif() ? TEXTE_SERVICE_DISPARU : TEXTE_BORNE_DECONNECTEE);
+    };
+    if (auto r = co_await nouveau->connecter(); !r) co_return raison();
+    if (auto r = co_await nouveau->decouvrir(); !r) co_return raison();
+    if (!nouveau->trouver(uuid)) {
+        nouveau->marquer_perime();  // the next exchange looks again
+        co_return raison();
+    }
+    lien_ = nouveau;
+    co_return Resultat<void>{};
 }
 
 Resultat<std::shared_ptr<FluxNotifications>> QtPeripherique::ouvrir_flux() {
     if (!lien_ || !lien_->actif()) return echec(TEXTE_BORNE_DECONNECTEE);
+    if (lien_->perime()) return echec(TEXTE_SERVICE_DISPARU);
     return lien_->ouvrir_flux();
 }
 
@@ -53,6 +86,9 @@ QCoro::Task<Resultat<void>> QtPeripherique::ecrire_sans_reponse(const Caracteris
     const LienQt::Trouvee* t = lien_ ? lien_->trouver(car.uuid) : nullptr;
     if (!t) co_return echec(TEXTE_CARACTERISTIQUE_INCONNUE);
     if (!lien_->actif()) co_return echec(TEXTE_BORNE_DECONNECTEE);
+    if (lien_->perime() || t->service->state() == QLowEnergyService::InvalidService) {
+        co_return echec(TEXTE_SERVICE_DISPARU);
+    }
     std::optional<QLowEnergyService::ServiceError> erreur;
     QObject garde;
     QObject::connect(t->service, &QLowEnergyService::errorOccurred, &garde,

@@ -29,9 +29,13 @@ class QtPeripherique final : public Peripherique {
     QCoro::Task<Resultat<void>> deconnecter() override;
 
   private:
+    QCoro::Task<Resultat<void>> redecouvrir(std::string uuid);
+
     QBluetoothDeviceInfo info_;
     QBluetoothAddress adaptateur_;
     std::shared_ptr<LiensQt> liens_;
+    // The link of the connection, then of the last discovery that found the station's service
+    // again.
     std::shared_ptr<LienQt> lien_;
 };
 

@@ -24,6 +24,11 @@ inline constexpr const char* TEXTE_LIEN_INTERROMPU_DECOUVERTE =
     "lien interrompu pendant la découverte";
 inline constexpr const char* TEXTE_SERVICE_INVALIDE = "service invalidé (lien perdu)";
 
+// The link is up but the station's service is gone, and a new discovery did not find it: its
+// program is restarting, or has stopped.
+inline constexpr const char* TEXTE_SERVICE_DISPARU =
+    "le service de la borne a disparu (elle redémarre peut-être)";
+
 inline constexpr const char* TEXTE_SANS_CCCD = "la caractéristique n'a pas de descripteur CCCD";
 inline constexpr const char* TEXTE_CARACTERISTIQUE_INCONNUE = "caractéristique inconnue";
 inline constexpr const char* TEXTE_NON_CONNECTE = "périphérique non connecté";
