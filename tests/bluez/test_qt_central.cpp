@@ -81,10 +81,13 @@ TEST_F(QtCentralTest, ScanListsTheStationsOnlyWithTheirSignal) {
     std::map<std::string, Json> par_id;
     for (const auto& b : bornes) par_id[b["id"]] = b;
 
-    EXPECT_EQ(par_id.size(), 5U) << r.texte;
+    EXPECT_EQ(par_id.size(), 6U) << r.texte;
     EXPECT_EQ(par_id[DALVEK].dump(),
               R"({"id":"0A:1B:2C:3D:4E:5F","nom":"Zelvo DALVEK-01","rssi":-58})");
     EXPECT_EQ(par_id[ZARO].dump(), R"({"id":"0A:1B:2C:3D:4E:60","nom":"ZARO-Garage","rssi":null})");
+    // 127 is what BlueZ reports when its controller measured no strength.
+    EXPECT_EQ(par_id["0A:1B:2C:3D:4E:64"].dump(),
+              R"({"id":"0A:1B:2C:3D:4E:64","nom":"BLE-SansForce","rssi":null})");
     EXPECT_TRUE(par_id.contains(MUETTE));
     EXPECT_FALSE(par_id.contains("5C:F3:70:11:22:33"));  // "Casque BT"
     EXPECT_FALSE(par_id.contains("7E:11:22:33:44:55"));  // no name

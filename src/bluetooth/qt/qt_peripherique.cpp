@@ -13,8 +13,9 @@ QCoro::Task<Resultat<std::optional<ProprietesAnnonce>>> QtPeripherique::propriet
     if (!nom.isEmpty() && nom.compare(adresse_tirets, Qt::CaseInsensitive) != 0) {
         p.nom = texte(nom);
     }
-    // Qt reports 0 when the advertisement carried no signal strength.
-    if (info_.rssi() != 0) p.rssi = info_.rssi();
+    // Qt reports 0 when the advertisement carried no signal strength, BlueZ 127 when its
+    // controller measured none: neither is a strength.
+    if (info_.rssi() != 0 && info_.rssi() != RSSI_INCONNU) p.rssi = info_.rssi();
     co_return std::optional<ProprietesAnnonce>(std::move(p));
 }
 

@@ -11,6 +11,9 @@
 
 namespace zelvo::qt {
 
+// BlueZ's signal strength (from HCI) when the controller knows none.
+inline constexpr std::int16_t RSSI_INCONNU = 127;
+
 class QtPeripherique final : public Peripherique {
   public:
     QtPeripherique(const QBluetoothDeviceInfo& info, const QBluetoothAddress& adaptateur,
