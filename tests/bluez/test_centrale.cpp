@@ -28,12 +28,11 @@ constexpr const char* COUPURE = "0A:1B:2C:3D:4F:25";             // drops at its
 constexpr const char* REVENANTE = "0A:1B:2C:3D:4F:26";  // service gone at request 2, back 3 s on
 constexpr const char* DISPARUE = "0A:1B:2C:3D:4F:27";   // service gone at request 2 for good
 
-constexpr const char* DELAI_CONNEXION =
-    "Erreur connexion : la borne ne répond pas (délai de connexion dépassé)";
+constexpr const char* DELAI_CONNEXION = "Erreur connexion : la borne n'a pas répondu à temps";
 constexpr const char* DELAI_ABONNEMENT =
-    "Erreur subscribe : la borne ne répond pas (délai d'activation des notifications dépassé)";
+    "Erreur subscribe : l'activation des notifications n'a pas abouti à temps";
 constexpr const char* SERVICE_DISPARU =
-    "Erreur subscribe : le service de la borne a disparu (elle redémarre peut-être)";
+    "Erreur subscribe : le service de la borne a disparu, elle redémarre peut-être";
 
 class Centrale : public testing::Test {
   protected:
@@ -173,8 +172,7 @@ TEST_F(Centrale, UnAbonnementSansReponseNeRetientNiLeVerrouNiLaBorne) {
 TEST_F(Centrale, UneDeconnexionSansReponseEchoueEtLaBorneRepondToujours) {
     ASSERT_EQ(connecter(DECONNEXION_MUETTE).texte, "null");
     EXPECT_EQ(appeler("cmd_deconnecter").texte,
-              "Erreur déconnexion : le Bluetooth de l'ordinateur ne répond pas (délai de "
-              "déconnexion dépassé)");
+              "Erreur déconnexion : le Bluetooth de l'ordinateur n'a pas répondu à temps");
     EXPECT_TRUE(station_dans_emplacement());
     EXPECT_EQ(station_qui_repond(), "DECO-FW");
 
