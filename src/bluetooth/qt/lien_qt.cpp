@@ -101,9 +101,9 @@ QCoro::Task<Resultat<void>> LienQt::connecter() {
     co_return co_await Issue::attendre(connexion_);
 }
 
-// Qt would wait for BlueZ's answer (25 s at most, D-Bus's limit, or never when the link came up
-// without its services). The attempt is ended too: left running, it would make BlueZ answer the
-// next one "in progress".
+// Qt would wait for BlueZ's answer up to D-Bus's own limit, 25 s (BlueZ answers once the
+// services are resolved, which may never be). The attempt is ended too: left running, it would
+// make BlueZ answer the next one "in progress".
 void LienQt::connexion_trop_longue() {
     if (connexion_->tenue()) return;
     abandonne_ = true;
@@ -175,8 +175,8 @@ void LienQt::suivre(QLowEnergyService* service) {
             }
             if (auto lien = faible.lock()) lien->abonnement_termine({});
         });
-    // A refused subscription may be the station's service gone without Qt knowing (BlueZ answers
-    // for an object it has removed): a new discovery tells.
+    // A refused subscription may be the station's service gone without Qt knowing (BlueZ refuses
+    // a call on an object it has removed): a new discovery tells.
     QObject::connect(service, &QLowEnergyService::errorOccurred, c,
                      [faible](QLowEnergyService::ServiceError e) {
                          if (e != QLowEnergyService::DescriptorWriteError) return;
