@@ -265,7 +265,7 @@ TEST(RapportPdf, CeQuiNePeutEtreJointEstRefuse) {
     Banc& banc = Banc::instance();
     const std::string refus = "Données du rapport refusées : ";
     const struct {
-        const char* args;  // JavaScript expression
+        std::string args;  // JavaScript expression
         std::string texte;
     } cas[] = {
         {"", refus + "titre manquant"},
@@ -295,10 +295,12 @@ TEST(RapportPdf, CeQuiNePeutEtreJointEstRefuse) {
          "'[1, 2]'}]}",
          refus + "« rapport.json » n'est pas un objet JSON valide"},
         {"{titre: 'T', fichiers: [{nom: 'rapport.json', type: 'application/json', texte: "
-         "'{}'.padEnd(1048577)}]}",
+         "'{}'.padEnd(" +
+             std::to_string(TAILLE_MAX_RAPPORT + 1) + ")}]}",
          refus + "« rapport.json » trop volumineux"},
         {"{titre: 'T', fichiers: [{nom: 'sessions.csv', type: 'text/csv', texte: "
-         "'x'.repeat(4194305)}]}",
+         "'x'.repeat(" +
+             std::to_string(TAILLE_MAX_SESSIONS + 1) + ")}]}",
          refus + "« sessions.csv » trop volumineux"},
         {"{titre: 'T', fichiers: [{nom: 'sessions.csv', type: 'text/csv', texte: 'a'},"
          " {nom: 'sessions.csv', type: 'text/csv', texte: 'b'}]}",
@@ -320,15 +322,18 @@ TEST(RapportPdf, CeQuiNePeutEtreJointEstRefuse) {
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.args);
-        EXPECT_EQ(banc.appeler(QStringLiteral("plugin:rapport|joindre"), QString::fromUtf8(c.args)),
-                  (Reponse{false, c.texte}));
+        EXPECT_EQ(
+            banc.appeler(QStringLiteral("plugin:rapport|joindre"), QString::fromStdString(c.args)),
+            (Reponse{false, c.texte}));
     }
     // At their limits, they are taken (and dropped by a cancelled print).
     EXPECT_EQ(banc.appeler(QStringLiteral("plugin:rapport|joindre"),
-                           QStringLiteral(
-                               "{titre: 'x'.repeat(1024), fichiers: [{nom: 'rapport.json', type: "
-                               "'application/json', texte: '{}'.padEnd(1048576)}, {nom: "
-                               "'sessions.csv', type: 'text/csv', texte: 'x'.repeat(4194304)}]}")),
+                           QStringLiteral("{titre: 'x'.repeat(1024), fichiers: [{nom: "
+                                          "'rapport.json', type: 'application/json', texte: "
+                                          "'{}'.padEnd(%1)}, {nom: 'sessions.csv', type: "
+                                          "'text/csv', texte: 'x'.repeat(%2)}]}")
+                               .arg(TAILLE_MAX_RAPPORT)
+                               .arg(TAILLE_MAX_SESSIONS)),
               (Reponse{true, "null"}));
     EXPECT_FALSE(imprimer(banc, QString()));
     EXPECT_EQ(banc.appeler(
@@ -407,10 +412,14 @@ TEST(RapportPdf, UnFichierSOuvreCommeReglagesOuEstRefuseEnFrancais) {
     const std::string endommage = illisible + "PDF endommagé ou protégé";
     const std::string ni_l_un_ni_l_autre =
         illisible + "ce n'est ni un fichier de réglages (JSON) ni un rapport PDF";
-    // JSON objects of exactly the limit, and of one byte more.
-    const std::string au_plus = "{\"a\":" + std::string(TAILLE_MAX_REGLAGES - 7, ' ') + "1}";
-    const std::string trop = au_plus + " ";
-    ASSERT_EQ(au_plus.size(), TAILLE_MAX_REGLAGES);
+    // JSON objects of exactly each limit, and of one byte more.
+    const auto objet_de = [](std::size_t taille) {
+        return "{\"a\":" + std::string(taille - 7, ' ') + "1}";
+    };
+    const std::string rapport_au_plus = objet_de(TAILLE_MAX_RAPPORT);
+    const std::string reglages_au_plus = objet_de(TAILLE_MAX_REGLAGES);
+    ASSERT_EQ(rapport_au_plus.size(), TAILLE_MAX_RAPPORT);
+    const auto mio = [](std::size_t taille) { return std::to_string(taille / MIO) + " Mio"; };
 
     const QByteArray notre_pdf = pdf_avec({{"sessions.csv", csv}, {"rapport.json", json}});
     QByteArray pdf_trop_grand = notre_pdf;
@@ -423,7 +432,8 @@ TEST(RapportPdf, UnFichierSOuvreCommeReglagesOuEstRefuseEnFrancais) {
         std::string attendu;  // the text given, or the refusal
     } cas[] = {
         {"our PDF", notre_pdf, PDF, json},
-        {"a report of exactly the limit", pdf_avec({{"rapport.json", au_plus}}), PDF, au_plus},
+        {"a report of exactly the limit", pdf_avec({{"rapport.json", rapport_au_plus}}), PDF,
+         rapport_au_plus},
         {"a PDF with sessions only", pdf_avec({{"sessions.csv", csv}}), REFUS,
          "Ce PDF ne contient pas de rapport de cette application"},
         {"a PDF without files", pdf_de_rapport(nullptr), REFUS,
@@ -435,16 +445,18 @@ TEST(RapportPdf, UnFichierSOuvreCommeReglagesOuEstRefuseEnFrancais) {
         {"a report in another encoding", pdf_avec({{"rapport.json", "{\"nom\": \"L\xE9\x61\"}"}}),
          REFUS, illisible + "le rapport joint à ce PDF n'est pas un texte JSON valide"},
         // Compressed, it is small: the limit holds for what it inflates to.
-        {"a report over the limit", pdf_avec({{"rapport.json", trop}}), REFUS,
-         illisible + "le rapport joint à ce PDF dépasse 1 Mio"},
-        {"a PDF over its limit", pdf_trop_grand, REFUS, "Fichier trop volumineux (plus de 20 Mio)"},
+        {"a report over the limit", pdf_avec({{"rapport.json", rapport_au_plus + " "}}), REFUS,
+         illisible + "le rapport joint à ce PDF dépasse " + mio(TAILLE_MAX_RAPPORT)},
+        {"a PDF over its limit", pdf_trop_grand, REFUS,
+         "Fichier trop volumineux (plus de " + mio(TAILLE_MAX_PDF) + ")"},
         {"a PDF cut short", notre_pdf.left(notre_pdf.size() / 2), REFUS, endommage},
         {"a PDF header and nothing else", QByteArray("%PDF-1.7\n%%EOF\n"), REFUS, endommage},
         {"a settings file", JSON.toUtf8(), REGLAGES, json},
         {"a settings file with a byte-order mark", "\xEF\xBB\xBF" + JSON.toUtf8(), REGLAGES, json},
-        {"settings of exactly the limit", QByteArray::fromStdString(au_plus), REGLAGES, au_plus},
-        {"settings over the limit", QByteArray::fromStdString(trop), REFUS,
-         "Fichier trop volumineux (plus de 1 Mio)"},
+        {"settings of exactly the limit", QByteArray::fromStdString(reglages_au_plus), REGLAGES,
+         reglages_au_plus},
+        {"settings over the limit", QByteArray::fromStdString(reglages_au_plus + " "), REFUS,
+         "Fichier trop volumineux (plus de " + mio(TAILLE_MAX_REGLAGES) + ")"},
         {"a JSON that is not an object", QByteArray("[{\"a\": 1}]"), REFUS, ni_l_un_ni_l_autre},
         {"a picture", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), REFUS, ni_l_un_ni_l_autre},
         {"an empty file", QByteArray(), REFUS, ni_l_un_ni_l_autre},

@@ -54,10 +54,13 @@ TEST(RapportsPrecedents, UnFichierDonneSonRapportOuLaRaisonDuRefus) {
     ASSERT_TRUE(dossier.isValid());
     const QByteArray notre_pdf =
         pdf_avec({{"sessions.csv", "N°;Début\r\n"}, {"rapport.json", RAPPORT}});
-    // A JSON file may hold a year of reports: larger than the 1 MiB of a PDF's own rapport.json.
-    const std::string grand = "{\"a\":\"" + std::string(2 * MIO, 'x') + "\"}";
-    const std::string au_plus = "{\"a\":" + std::string(TAILLE_MAX_PDF - 7, ' ') + "1}";
-    ASSERT_EQ(au_plus.size(), TAILLE_MAX_PDF);
+    // A report's data of 1.5 MiB (some 2,000 sessions): past the old bound of 1 MiB.
+    const std::string grand = "{\"a\":\"" + std::string(3 * MIO / 2, 'x') + "\"}";
+    const std::string au_plus = "{\"a\":" + std::string(TAILLE_MAX_RAPPORT - 7, ' ') + "1}";
+    ASSERT_EQ(au_plus.size(), TAILLE_MAX_RAPPORT);
+    const auto mio = [](std::size_t taille) { return std::to_string(taille / MIO) + " Mio"; };
+    const std::string pdf_trop_grand =
+        "Fichier trop volumineux (plus de " + mio(TAILLE_MAX_PDF) + ")";
 
     const struct {
         const char* cas;
@@ -70,16 +73,16 @@ TEST(RapportsPrecedents, UnFichierDonneSonRapportOuLaRaisonDuRefus) {
         {"a rapport.json with a byte-order mark",
          "\xEF\xBB\xBF" + QByteArray::fromStdString(RAPPORT), true, RAPPORT},
         {"a JSON file over 1 MiB", QByteArray::fromStdString(grand), true, grand},
-        {"a JSON file of exactly 20 MiB", QByteArray::fromStdString(au_plus), true, au_plus},
-        {"a JSON file one byte over 20 MiB", QByteArray::fromStdString(au_plus + " "), false,
-         "Fichier trop volumineux (plus de 20 Mio)"},
+        {"a JSON file of exactly its limit", QByteArray::fromStdString(au_plus), true, au_plus},
+        {"a JSON file one byte over its limit", QByteArray::fromStdString(au_plus + " "), false,
+         "Fichier trop volumineux (plus de " + mio(TAILLE_MAX_RAPPORT) + ")"},
+        {"a PDF whose report is over 1 MiB", pdf_avec({{"rapport.json", grand}}), true, grand},
         {"a PDF without a report", pdf_avec({{"sessions.csv", "N°\r\n"}}), false,
          "Ce PDF ne contient pas de rapport de cette application"},
         {"a PDF cut short", notre_pdf.left(notre_pdf.size() / 2), false,
          ILLISIBLE + "PDF endommagé ou protégé"},
-        {"a PDF whose report is over 1 MiB",
-         pdf_avec({{"rapport.json", "{\"a\":\"" + std::string(MIO, 'x') + "\"}"}}), false,
-         ILLISIBLE + "le rapport joint à ce PDF dépasse 1 Mio"},
+        {"a PDF whose report is over its limit", pdf_avec({{"rapport.json", au_plus + " "}}), false,
+         ILLISIBLE + "le rapport joint à ce PDF dépasse " + mio(TAILLE_MAX_RAPPORT)},
         {"a JSON list", QByteArray("[1, 2]"), false,
          ILLISIBLE + "ce n'est ni un rapport PDF ni les données JSON d'un rapport"},
         {"a picture", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false,
@@ -100,7 +103,7 @@ TEST(RapportsPrecedents, UnFichierDonneSonRapportOuLaRaisonDuRefus) {
     // Far over the limit, nothing of it is read.
     const QString enorme = dossier.filePath(QStringLiteral("énorme.pdf"));
     creuser(enorme, 4 * static_cast<qint64>(TAILLE_MAX_PDF));
-    EXPECT_EQ(lire_rapport_precedent(enorme).error(), "Fichier trop volumineux (plus de 20 Mio)");
+    EXPECT_EQ(lire_rapport_precedent(enorme).error(), pdf_trop_grand);
     for (const QString& chemin : {dossier.path(), dossier.filePath(QStringLiteral("absent"))})
         EXPECT_EQ(lire_rapport_precedent(chemin).error(), ILLISIBLE + "ce n'est pas un fichier");
 }
@@ -151,7 +154,7 @@ TEST(RapportsPrecedents, LAjoutDeRapportsRepondALaPage) {
     EXPECT_EQ(Json::parse(r.texte),
               Json::array({refuse("abîmé.pdf", "Fichier illisible : PDF endommagé ou protégé"),
                            lu("Rapport - Garage - janvier 2025.pdf", RAPPORT),
-                           refuse("énorme.pdf", "Fichier trop volumineux (plus de 20 Mio)"),
+                           refuse("énorme.pdf", texte_trop_volumineux(TAILLE_MAX_PDF).c_str()),
                            lu("rapport.json", RAPPORT)}));
 }
 

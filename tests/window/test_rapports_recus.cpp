@@ -260,12 +260,15 @@ TEST(RapportsRecus, ChaqueFichierDUnLotDonneSonContenuOuSaRaison) {
         // Compressed, they are small: the bounds hold for what they inflate to.
         {"rapport trop long.pdf",
          pdf_avec(std::vector<PieceJointe>{
-             {"rapport.json", "{\"a\":\"" + std::string(MIO, 'x') + "\"}"}}),
-         nul, nul, false, ILLISIBLE + "le rapport joint à ce PDF dépasse 1 Mio"},
+             {"rapport.json", "{\"a\":\"" + std::string(TAILLE_MAX_RAPPORT, 'x') + "\"}"}}),
+         nul, nul, false,
+         ILLISIBLE + "le rapport joint à ce PDF dépasse " + texte_mio(TAILLE_MAX_RAPPORT)},
         {"sessions trop longues.pdf",
-         pdf_avec(std::vector<PieceJointe>{{"rapport.json", RAPPORT},
-                                           {"sessions.csv", std::string(4 * MIO + 1, ';')}}),
-         nul, nul, false, ILLISIBLE + "les sessions jointes à ce PDF dépassent 4 Mio"},
+         pdf_avec(
+             std::vector<PieceJointe>{{"rapport.json", RAPPORT},
+                                      {"sessions.csv", std::string(TAILLE_MAX_SESSIONS + 1, ';')}}),
+         nul, nul, false,
+         ILLISIBLE + "les sessions jointes à ce PDF dépassent " + texte_mio(TAILLE_MAX_SESSIONS)},
     };
     std::vector<std::pair<QString, QByteArray>> fichiers;
     for (const auto& c : cas) fichiers.emplace_back(QString::fromUtf8(c.nom), c.octets);

@@ -234,8 +234,8 @@ export const TEXTES = Object.freeze({
   classeEnergieCout: (nom, kwh, euros) => `${nom} : ${kwh} kWh, ${euros} €`,
   jourTempo: (couleurs) => `jour ${couleurs}`,
   reglagesRefuses: (raison) => `Réglages refusés : ${raison}`,
-  reglagesTropGrand:
-    'le fichier dépasse 1 Mio, alors qu’un fichier de réglages ne fait que quelques kilo-octets.',
+  reglagesTropGrand: (taille) =>
+    `le fichier dépasse ${taille}, alors qu’un fichier de réglages ne fait que quelques kilo-octets.`,
   reglagesPasUtf8: "le fichier n'est pas un texte UTF-8.",
   reglagesPasJson: "le fichier n'est pas du JSON lisible.",
   reglagesPasFormat: "ce n'est pas un fichier de réglages de l'Éditeur de rapport.",
@@ -278,8 +278,8 @@ export const TEXTES = Object.freeze({
   // The report's data (rapport.json) carried by a report saved as PDF, read back for its settings.
   rapportPasFormat:
     "le fichier rapport.json joint au PDF n'est pas celui d'un rapport de l'Éditeur de rapport.",
-  rapportTropGrand:
-    'le fichier rapport.json joint au PDF dépasse 1 Mio, alors que les données d’un rapport ne font que quelques centaines de kilo-octets.',
+  rapportTropGrand: (taille) =>
+    `le fichier rapport.json joint au PDF dépasse ${taille}, alors que les données d’un rapport ne font que quelques centaines de kilo-octets.`,
   cheminRapport: 'rapport.json',
 
   // Stamps that date nothing, stamps to the second, and the compact table of year and range reports.
@@ -391,8 +391,8 @@ export const TEXTES = Object.freeze({
   calendrierLu: (n, du, au, blancs, rouges) =>
     `${n} ${n > 1 ? 'jours lus' : 'jour lu'} du ${du} au ${au} : ${blancs} ${blancs > 1 ? 'blancs' : 'blanc'}, ${rouges} ${rouges > 1 ? 'rouges' : 'rouge'}.`,
   calendrierRefuse: (nom, raison) => `Calendrier Tempo « ${nom} » refusé : ${raison}`,
-  calendrierTropGrand:
-    'le fichier dépasse 1 Mio, alors qu’un calendrier Tempo ne fait que quelques kilo-octets.',
+  calendrierTropGrand: (taille) =>
+    `le fichier dépasse ${taille}, alors qu’un calendrier Tempo ne fait que quelques kilo-octets.`,
   calendrierArchiveIllisible: "l'archive ZIP est illisible ou endommagée.",
   calendrierArchiveVide: "l'archive ne contient aucun calendrier (un fichier .xls, .csv ou .txt).",
   calendrierArchivePlusieurs: (n) =>

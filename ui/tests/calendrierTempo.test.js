@@ -119,9 +119,9 @@ describe('a file refused whole', () => {
     ['a day of the last century', CSV(['1999-12-31;BLEU']), "ligne 2 : « 1999-12-31 » n'est pas une date du calendrier entre 2000 et 2099 (2025-01-14 ou 14/01/2025)."],
     ['a text between the days', CSV(['2025-01-14;BLEU', 'total;1', '2025-01-15;BLEU']), "ligne 3 : ni un jour ni l'en-tête du calendrier."],
     ['a text before the days that is no header', utf8('Calendrier\n2025-01-14;BLEU\n'), "ligne 1 : ni un jour ni l'en-tête du calendrier."],
-    // More than 1 MiB, as a file or once unpacked.
-    ['more than 1 MiB', new Uint8Array(TAILLE_MAX_CALENDRIER + 1), 'le fichier dépasse 1 Mio, alors qu’un calendrier Tempo ne fait que quelques kilo-octets.'],
-    ['a ZIP whose text unpacks past 1 MiB', zipSync({ 'tempo.xls': new Uint8Array(TAILLE_MAX_CALENDRIER + 1) }), 'le fichier dépasse 1 Mio, alors qu’un calendrier Tempo ne fait que quelques kilo-octets.'],
+    // Past its bound, as a file or once unpacked.
+    ['more than its bound', new Uint8Array(TAILLE_MAX_CALENDRIER + 1), `le fichier dépasse ${TAILLE_MAX_CALENDRIER / 1024 / 1024} Mio, alors qu’un calendrier Tempo ne fait que quelques kilo-octets.`],
+    ['a ZIP whose text unpacks past its bound', zipSync({ 'tempo.xls': new Uint8Array(TAILLE_MAX_CALENDRIER + 1) }), `le fichier dépasse ${TAILLE_MAX_CALENDRIER / 1024 / 1024} Mio, alors qu’un calendrier Tempo ne fait que quelques kilo-octets.`],
     // Archives that are not RTE's.
     ['a ZIP without a calendar', zipSync({ 'lisez-moi.pdf': utf8('%PDF-') }), "l'archive ne contient aucun calendrier (un fichier .xls, .csv ou .txt)."],
     ['a ZIP with two calendars', zipSync({ 'a.xls': latin1(texteRte(JOURS)), 'b.csv': utf8('2025-01-14;BLEU') }), "l'archive contient 2 fichiers .xls, .csv ou .txt ; ouvrez celui de la saison voulue."],

@@ -14,6 +14,7 @@ import { modeleSessions } from '../src/sessions/sessions.js'
 import { entreesFusionnees } from '../src/sessions/fusion.js'
 import { faitsMemoire, plusAncienneSession } from '../src/sessions/memoire.js'
 import { PRIX_TEMPO } from './support/prixTempo.js'
+import { TAILLE_MAX_RAPPORT } from '../src/formats/limites.js'
 
 const lire = (objet) => {
   const lu = lireReglagesObjet(objet)
@@ -449,13 +450,13 @@ describe('the documented format', () => {
   })
 })
 
-const MIO = 1024 * 1024
+const LIMITE = TAILLE_MAX_RAPPORT
 const R = (raison) => `Réglages refusés : ${raison}`
 const PAS_RAPPORT = R(
   "le fichier rapport.json joint au PDF n'est pas celui d'un rapport de l'Éditeur de rapport.",
 )
 const TROP_GRAND = R(
-  'le fichier rapport.json joint au PDF dépasse 1 Mio, alors que les données d’un rapport ne font que quelques centaines de kilo-octets.',
+  `le fichier rapport.json joint au PDF dépasse ${LIMITE / 1024 / 1024} Mio, alors que les données d’un rapport ne font que quelques centaines de kilo-octets.`,
 )
 
 /** The month report's text with one change made by `modifier`. */
@@ -500,9 +501,9 @@ describe('a past report opened as settings', () => {
     ['no version', rapportAvec((d) => delete d.version), R('la version du format manque ou est illisible.')],
     ['a version as text', rapportAvec((d) => (d.version = '1')), R('la version du format manque ou est illisible.')],
     ['a later version', rapportAvec((d) => (d.version = 3)), R('le fichier est à la version 3 du format, or cette application lit la version 2.')],
-    ['more than 1 MiB of text', rapportAvec((d) => (d.borne.nom = 'x'.repeat(MIO))), TROP_GRAND],
-    ['1 MiB of UTF-8 bytes in fewer characters', rapportAvec((d) => (d.borne.nom = 'é'.repeat(MIO / 2))), TROP_GRAND],
-    ['more than 1 MiB of bytes', new Uint8Array(MIO + 1), TROP_GRAND],
+    ['more text than the bound', rapportAvec((d) => (d.borne.nom = 'x'.repeat(LIMITE))), TROP_GRAND],
+    ['more UTF-8 bytes than the bound in fewer characters', rapportAvec((d) => (d.borne.nom = 'é'.repeat(LIMITE / 2))), TROP_GRAND],
+    ['more bytes than the bound', new Uint8Array(LIMITE + 1), TROP_GRAND],
     ['no settings', rapportAvec((d) => delete d.reglages), R('rapport.json : « reglages » manque.')],
     ['settings that are no object', rapportAvec((d) => (d.reglages = [])), R('réglages : un objet { … } est attendu.')],
     ['an unknown setting', rapportAvec((d, r) => (r.prixKwh = '0.25')), R('réglages : clé inconnue « prixKwh ».')],

@@ -10,6 +10,7 @@ import {
 import { lireFichierReglages } from '../src/formats/fichierReglages.js'
 import { lireTarifs } from '../src/tarifs/lectureTarifs.js'
 import { PRIX_TEMPO } from './support/prixTempo.js'
+import { TAILLE_MAX_REGLAGES } from '../src/formats/limites.js'
 
 const { tarifs } = lireTarifs([
   { depuis: '1 février 2025', option: 'base', prix: { base: '0.2016' } },
@@ -118,16 +119,20 @@ describe('writing and reading back', () => {
   })
 })
 
-const MIO = 1024 * 1024
+const LIMITE = TAILLE_MAX_REGLAGES
 const R = (raison) => `Réglages refusés : ${raison}`
+// The bound the refusal names is the one the reader holds to.
+const TROP_GRAND = R(
+  `le fichier dépasse ${LIMITE / 1024 / 1024} Mio, alors qu’un fichier de réglages ne fait que quelques kilo-octets.`,
+)
 
 describe('a file that is not one', () => {
   // prettier-ignore
   it.each([
     // Size: a settings file is a few kilobytes.
-    ['more than 1 MiB of text', 'x'.repeat(MIO + 1), R('le fichier dépasse 1 Mio, alors qu’un fichier de réglages ne fait que quelques kilo-octets.')],
-    ['1 MiB of UTF-8 bytes in fewer characters', 'é'.repeat(MIO / 2 + 1), R('le fichier dépasse 1 Mio, alors qu’un fichier de réglages ne fait que quelques kilo-octets.')],
-    ['more than 1 MiB of bytes', new Uint8Array(MIO + 1), R('le fichier dépasse 1 Mio, alors qu’un fichier de réglages ne fait que quelques kilo-octets.')],
+    ['more text than the bound', 'x'.repeat(LIMITE + 1), TROP_GRAND],
+    ['more UTF-8 bytes than the bound in fewer characters', 'é'.repeat(LIMITE / 2 + 1), TROP_GRAND],
+    ['more bytes than the bound', new Uint8Array(LIMITE + 1), TROP_GRAND],
     ['bytes that are not UTF-8', new Uint8Array([0x7b, 0xff, 0x7d]), R("le fichier n'est pas un texte UTF-8.")],
     // Not JSON, or not ours.
     ['not JSON', 'conducteur = Jeanne', R("le fichier n'est pas du JSON lisible.")],

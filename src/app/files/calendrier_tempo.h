@@ -17,7 +17,7 @@ inline constexpr std::string_view TITRE_CALENDRIER = "Ouvrir un calendrier Tempo
 inline constexpr std::string_view FILTRE_CALENDRIER =
     "Calendrier Tempo (*.zip *.xls *.csv *.txt);;Tous les fichiers (*)";
 // A season's calendar is a few kilobytes, as RTE's ZIP or as a spreadsheet's CSV.
-inline constexpr std::size_t TAILLE_MAX_CALENDRIER = 1 * MIO;
+inline constexpr std::size_t TAILLE_MAX_CALENDRIER = limites::CALENDRIER_TEMPO_MIO * MIO;
 
 // Asks which calendar to open; nothing when cancelled.
 using ChoixCalendrier = std::function<std::optional<QString>(QWidget* parent)>;

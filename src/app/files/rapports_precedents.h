@@ -28,8 +28,8 @@ using ChoixRapports = std::function<std::vector<QString>(QWidget* parent)>;
 std::vector<QString> choisir_rapports_systeme(QWidget* parent);
 
 // The text of the report in the file at `chemin`: the rapport.json of a report PDF (at most
-// TAILLE_MAX_PDF, its report at most TAILLE_MAX_REGLAGES), or a JSON object file (at most
-// TAILLE_MAX_PDF). The error is the text for the user.
+// TAILLE_MAX_PDF, its report at most TAILLE_MAX_RAPPORT), or a JSON object file (at most
+// TAILLE_MAX_RAPPORT). The error is the text for the user.
 Resultat<std::string> lire_rapport_precedent(const QString& chemin);
 
 // Each file read in turn on a thread of its own while the window goes on answering; a file that

@@ -62,7 +62,7 @@ std::string texte_trop_volumineux(std::size_t limite) {
 }
 
 std::string texte_rapport_trop_volumineux() {
-    return texte_illisible("le rapport joint à ce PDF dépasse " + texte_mio(TAILLE_MAX_REGLAGES));
+    return texte_illisible("le rapport joint à ce PDF dépasse " + texte_mio(TAILLE_MAX_RAPPORT));
 }
 
 std::string texte_sessions_trop_volumineuses() {

@@ -7,20 +7,18 @@
 #include <string_view>
 #include <vector>
 
+#include "limites.h"
 #include "resultat.h"
 
 namespace zelvo {
 
 inline constexpr std::size_t MIO = std::size_t{1} << 20;
-// A settings file, and the report's JSON inside a PDF (what is written can be read back).
-inline constexpr std::size_t TAILLE_MAX_REGLAGES = 1 * MIO;
-// The sessions of a station's whole history, many times over.
-inline constexpr std::size_t TAILLE_MAX_SESSIONS = 4 * MIO;
-// A report PDF with both files, many times over.
-inline constexpr std::size_t TAILLE_MAX_PDF = 20 * MIO;
-// A statement of received reports (its rows, and its data as JSON): a year of many drivers'
-// reports, many times over.
-inline constexpr std::size_t TAILLE_MAX_RELEVE = 4 * MIO;
+// The bounds the page's writers obey too (config/limites.json says why each is what it is).
+inline constexpr std::size_t TAILLE_MAX_REGLAGES = limites::REGLAGES_MIO * MIO;
+inline constexpr std::size_t TAILLE_MAX_RAPPORT = limites::RAPPORT_MIO * MIO;
+inline constexpr std::size_t TAILLE_MAX_SESSIONS = limites::SESSIONS_CSV_MIO * MIO;
+inline constexpr std::size_t TAILLE_MAX_PDF = limites::RAPPORT_PDF_MIO * MIO;
+inline constexpr std::size_t TAILLE_MAX_RELEVE = limites::RELEVE_MIO * MIO;
 
 // The files a report PDF may carry.
 struct PieceConnue {
@@ -33,7 +31,7 @@ inline constexpr PieceConnue PIECE_SESSIONS = {
     "sessions.csv", "text/csv", "Sessions de recharge du rapport (CSV)", TAILLE_MAX_SESSIONS};
 inline constexpr PieceConnue PIECE_RAPPORT = {"rapport.json", "application/json",
                                               "Données et réglages du rapport (JSON)",
-                                              TAILLE_MAX_REGLAGES};
+                                              TAILLE_MAX_RAPPORT};
 // The files a printed statement of received reports carries.
 inline constexpr PieceConnue PIECE_RELEVE_CSV = {
     "releve.csv", "text/csv", "Relevé des rapports reçus (CSV)", TAILLE_MAX_RELEVE};
@@ -81,7 +79,7 @@ std::string texte_mio(std::size_t taille);
 std::string texte_illisible(std::string_view raison);
 // "Fichier trop volumineux (plus de 20 Mio)".
 std::string texte_trop_volumineux(std::size_t limite);
-// "Fichier illisible : le rapport joint à ce PDF dépasse 1 Mio".
+// "Fichier illisible : le rapport joint à ce PDF dépasse 20 Mio".
 std::string texte_rapport_trop_volumineux();
 // "Fichier illisible : les sessions jointes à ce PDF dépassent 4 Mio".
 std::string texte_sessions_trop_volumineuses();

@@ -29,7 +29,7 @@ void ouvrir_en_silence(QPDF& document, std::string_view pdf);
 Resultat<std::optional<std::string>> lire_piece(QPDF& document, const PieceConnue& piece);
 
 // The text of the report (rapport.json) that a PDF made by this application carries: a JSON
-// object, at most TAILLE_MAX_REGLAGES. The error is the text for the user.
+// object, at most TAILLE_MAX_RAPPORT. The error is the text for the user.
 Resultat<std::string> lire_rapport_pdf(std::string_view pdf);
 
 }  // namespace zelvo

@@ -49,10 +49,10 @@ struct ContexteIntegre {
 // - "plugin:rapport|joindre", {titre, fichiers: [{nom, type, texte}, …]} → null. Right before
 //   window.print(): the next print job, if it is saved as a PDF file, carries the title `titre`
 //   and each file as an embedded, associated file of the document. `nom` is, for a report,
-//   "sessions.csv" ("text/csv", at most 4 Mio) or "rapport.json" ("application/json", a JSON
-//   object of at most 1 Mio), for a statement of received reports "releve.csv" ("text/csv", at
-//   most 4 Mio) or "releve.json" ("application/json", a JSON object of at most 4 Mio), each at
-//   most once; `texte` is the file's text, written as UTF-8. The job takes them whatever its end;
+//   "sessions.csv" ("text/csv") or "rapport.json" ("application/json", a JSON object), for a
+//   statement of received reports "releve.csv" ("text/csv") or "releve.json"
+//   ("application/json", a JSON object), each within its bound (config/limites.json) and at most
+//   once; `texte` is the file's text, written as UTF-8. The job takes them whatever its end;
 //   a print without this call makes a PDF without files.
 // - "plugin:reglages|ouvrir" → null when the dialog is cancelled, else {nom, origine, texte}: the
 //   file's name, "reglages" (a settings file) or "pdf" (the rapport.json of a report PDF), and its
@@ -62,7 +62,7 @@ struct ContexteIntegre {
 //   {nom, erreur} (why that file could not be read). A file that cannot be read never stops the
 //   others.
 // - "plugin:tempo|ouvrir" → null when the dialog is cancelled, else {nom, octets}: the Tempo
-//   calendar file the user picked and its bytes in base64 (at most 1 Mio), for the page to read.
+//   calendar file the user picked and its bytes in base64 (within its bound), for the page to read.
 // - "plugin:recus|ouvrir" → null when the dialog is cancelled, else a list, in the order chosen,
 //   of one RECU per received report PDF picked (several at once).
 // - "plugin:recus|lire", {fichiers: [{nom, octets} or {nom, taille}, …]} → a list of one RECU per

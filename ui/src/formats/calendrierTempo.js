@@ -11,10 +11,11 @@ import {
 } from '../commun/calendrier.js'
 import { ANNEE_MAX, ANNEE_MIN, itemsListeJours, simple } from '../tarifs/dates.js'
 import { JOURS_COLORES_MAX } from '../tarifs/tarification.js'
+import { TAILLE_MAX_CALENDRIER, texteMio } from './limites.js'
 import { TEXTES } from '../textes.js'
 
-/** 1 MiB: a season's calendar is a few kilobytes, as a file and once unpacked. */
-export const TAILLE_MAX_CALENDRIER = 1024 * 1024
+export { TAILLE_MAX_CALENDRIER }
+const TROP_GRAND = TEXTES.calendrierTropGrand(texteMio(TAILLE_MAX_CALENDRIER))
 
 const COULEURS = new Map([
   ['bleu', 'bleu'],
@@ -51,14 +52,13 @@ function deLArchive(octets) {
   } catch {
     return { erreur: TEXTES.calendrierArchiveIllisible }
   }
-  if (tropGrand) return { erreur: TEXTES.calendrierTropGrand }
+  if (tropGrand) return { erreur: TROP_GRAND }
   if (candidats.length === 0)
     return { erreur: classeur ? TEXTES.calendrierClasseur : TEXTES.calendrierArchiveVide }
   if (candidats.length > 1) return { erreur: TEXTES.calendrierArchivePlusieurs(candidats.length) }
   const contenu = fichiers[candidats[0]]
   // The size the archive states is only its word: the bytes themselves are measured.
-  if (!contenu || contenu.length > TAILLE_MAX_CALENDRIER)
-    return { erreur: TEXTES.calendrierTropGrand }
+  if (!contenu || contenu.length > TAILLE_MAX_CALENDRIER) return { erreur: TROP_GRAND }
   return { ok: contenu }
 }
 
@@ -149,7 +149,7 @@ function joursDuTexte(texte) {
 export function lireCalendrierTempo(fichier) {
   let octets = fichier
   if (!(octets instanceof Uint8Array)) return { erreur: TEXTES.calendrierSansJour }
-  if (octets.length > TAILLE_MAX_CALENDRIER) return { erreur: TEXTES.calendrierTropGrand }
+  if (octets.length > TAILLE_MAX_CALENDRIER) return { erreur: TROP_GRAND }
   if (commencePar(octets, ZIP)) {
     const lu = deLArchive(octets)
     if (lu.erreur) return lu

@@ -11,6 +11,7 @@ import { lireReglagesDuJson } from './fichierReglages.js'
 import { REPARTITION_DEFAUT, coutsDesSessions, totaux } from '../tarifs/repartition.js'
 import { tarifsEffectifs } from '../tarifs/tarification.js'
 import { TEXTES } from '../textes.js'
+import { TAILLE_MAX_RAPPORT, texteMio } from './limites.js'
 
 export const FORMAT_RAPPORT = 'zelvo-zoza-rapport'
 // Version 2: every session carries its place in the report and its source, the left-out ones their
@@ -24,7 +25,8 @@ const SORTE_RAPPORT = Object.freeze({
   version: VERSION_RAPPORT,
   versions: VERSIONS_RAPPORT_LUES,
   pasFormat: TEXTES.rapportPasFormat,
-  tropGrand: TEXTES.rapportTropGrand,
+  taille: TAILLE_MAX_RAPPORT,
+  tropGrand: TEXTES.rapportTropGrand(texteMio(TAILLE_MAX_RAPPORT)),
   chemin: TEXTES.cheminRapport,
   // The report's other keys (station, sessions, totals) are not read back.
   autresCles: true,

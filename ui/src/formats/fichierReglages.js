@@ -1,5 +1,6 @@
-// A JSON file that carries the settings, the settings file or a report's data: at most 1 MiB of UTF-8, of
-// its format and version, no key written twice; its settings read by reglages.js.
+// A JSON file that carries the settings, the settings file or a report's data: within its bound
+// (formats/limites.js) of UTF-8, of its format and version, no key written twice; its settings read by
+// reglages.js.
 
 import { visit } from 'jsonc-parser'
 import {
@@ -11,10 +12,10 @@ import {
   refusOuErreur,
   refuser,
 } from './reglages.js'
+import { TAILLE_MAX_REGLAGES, tailleUtf8, texteMio } from './limites.js'
 import { TEXTES } from '../textes.js'
 
-/** 1 Mio: a settings file is a few kilobytes; anything larger is not one. */
-export const TAILLE_MAX_REGLAGES = 1024 * 1024
+export { TAILLE_MAX_REGLAGES }
 
 /** Where a key is in the file, as the refusals name it ("tarif 2, prix"). */
 function cheminDe(chemin, racine) {
@@ -58,7 +59,8 @@ const SORTE_REGLAGES = Object.freeze({
   format: FORMAT_REGLAGES,
   version: VERSION_REGLAGES,
   pasFormat: TEXTES.reglagesPasFormat,
-  tropGrand: TEXTES.reglagesTropGrand,
+  taille: TAILLE_MAX_REGLAGES,
+  tropGrand: TEXTES.reglagesTropGrand(texteMio(TAILLE_MAX_REGLAGES)),
   chemin: TEXTES.cheminFichier,
   autresCles: false,
 })
@@ -73,10 +75,10 @@ export function lireFichierReglages(contenu) {
 
 /**
  * The settings of a JSON file of this application that carries them (a text, or its bytes): at most
- * 1 MiB of UTF-8, of the format and version `sorte` names ({ format, version, versions, pasFormat,
- * tropGrand, chemin, autresCles }: `versions` lists every version read when there are several, the
- * texts of a refusal of format and size, the file's name in a refusal of its keys, and whether keys
- * other than format, version and reglages are allowed). Gives { ok: reglages } or { erreur } (one French
+ * `sorte.taille` bytes of UTF-8, of the format and version `sorte` names ({ format, version, versions,
+ * taille, pasFormat, tropGrand, chemin, autresCles }: `versions` lists every version read when there
+ * are several, the bound of its format, the texts of a refusal of format and size, the file's name in
+ * a refusal of its keys, and whether keys other than format, version and reglages are allowed). Gives { ok: reglages } or { erreur } (one French
  * text), never both.
  */
 export function lireReglagesDuJson(contenu, sorte) {
@@ -85,16 +87,13 @@ export function lireReglagesDuJson(contenu, sorte) {
     if (typeof contenu !== 'string') {
       const octets = contenu instanceof ArrayBuffer ? new Uint8Array(contenu) : contenu
       if (!(octets instanceof Uint8Array)) refuser(sorte.pasFormat)
-      if (octets.length > TAILLE_MAX_REGLAGES) refuser(sorte.tropGrand)
+      if (octets.length > sorte.taille) refuser(sorte.tropGrand)
       try {
         texteFichier = new TextDecoder('utf-8', { fatal: true }).decode(octets)
       } catch {
         refuser(TEXTES.reglagesPasUtf8)
       }
-    } else if (
-      contenu.length > TAILLE_MAX_REGLAGES ||
-      new TextEncoder().encode(contenu).length > TAILLE_MAX_REGLAGES
-    ) {
+    } else if (contenu.length > sorte.taille || tailleUtf8(contenu) > sorte.taille) {
       refuser(sorte.tropGrand)
     }
     // TextDecoder drops a leading byte-order mark; a text may still carry one.

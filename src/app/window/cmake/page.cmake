@@ -10,6 +10,7 @@ function(zelvo_compiler_page cible dossier_ui)
     COMMAND ${CMAKE_COMMAND} -DNPM=${ZELVO_NPM} -DUI=${dossier_ui} -DTEMOIN=${temoin}
             -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/construire_page.cmake
     DEPENDS ${sources_page} ${dossier_ui}/index.html ${dossier_ui}/package.json
+            ${dossier_ui}/../config/limites.json
             ${dossier_ui}/package-lock.json ${dossier_ui}/vite.config.js
             ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/construire_page.cmake
     COMMENT "Page: npm run build in ${dossier_ui}"
