@@ -67,6 +67,10 @@ Banc::Banc() {
     options.choisir_rapports = [this](QWidget* parent) { return choisir_rapports(parent); };
     options.choisir_calendrier = [this](QWidget* parent) { return choisir_calendrier(parent); };
     options.choisir_recus = [this](QWidget* parent) { return choisir_recus(parent); };
+    options.lire_fichiers = {[this](const QString& c) { return lire.reglages(c); },
+                             [this](const QString& c) { return lire.rapport(c); },
+                             [this](const QString& c) { return lire.calendrier(c); },
+                             [this](const QString& c) { return lire.recu(c); }};
     auto application = Application::demarrer(etat_, std::move(options));
     if (!application) {
         ADD_FAILURE() << application.error();

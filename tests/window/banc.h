@@ -86,6 +86,8 @@ class Banc {
     ChoixCalendrier choisir_calendrier = [](QWidget*) { return std::optional<QString>(); };
     // What the open dialog of received reports answers; by default it is cancelled.
     ChoixRapports choisir_recus = [](QWidget*) { return std::vector<QString>(); };
+    // What reads the files picked (on the reading thread); by default the application's readers.
+    LecteursFichiers lire;
 
   private:
     Banc();

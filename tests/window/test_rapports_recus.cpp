@@ -441,22 +441,27 @@ TEST(RapportsRecus, LeDialogueDonneLesFichiersChoisis) {
 
 // The files are read on threads of their own, several at once, while the window goes on
 // answering; each result in its place.
-TEST(RapportsRecus, LaLectureSeFaitHorsDuFilDeLaFenetre) {
-    QThread* const fenetre = QThread::currentThread();
-    std::atomic<bool> repondu = false;
-    std::atomic<int> hors_fenetre = 0;
-    // Answered by the window's event loop only while the reads run.
-    QTimer::singleShot(0, [&] { repondu = true; });
+// The window keeps answering while received reports are read (LectureHorsFenetre): the reads
+// themselves run on threads of their own, several at once, and come back in order.
+TEST(RapportsRecus, LesFichiersSontLusSurPlusieursFilsEtRendusDansLOrdre) {
+    QThread* const appelant = QThread::currentThread();
+    std::atomic<int> hors_appelant = 0;
+    std::atomic<int> commencees = 0;
+    std::atomic<bool> ensemble = true;
     const std::vector<Recu> lus = lire_recus(6, [&](std::size_t i) {
-        if (QThread::currentThread() != fenetre) ++hors_fenetre;
-        // The first read waits for the window to have answered (a guard, not a measure).
-        if (i == 0) attendre_sans_boucle([&] { return repondu.load(); });
+        if (QThread::currentThread() != appelant) ++hors_appelant;
+        // The first two reads wait for each other: they run at once (a guard ends the wait).
+        ++commencees;
+        if (i < 2) {
+            attendre_sans_boucle([&] { return commencees.load() >= 2; });
+            if (commencees.load() < 2) ensemble = false;
+        }
         Recu recu;
         recu.nom = std::to_string(i);
         return recu;
     });
-    EXPECT_TRUE(repondu);
-    EXPECT_EQ(hors_fenetre, 6);
+    EXPECT_TRUE(ensemble);
+    EXPECT_EQ(hors_appelant, 6);
     ASSERT_EQ(lus.size(), 6U);
     for (std::size_t i = 0; i < lus.size(); ++i) EXPECT_EQ(lus[i].nom, std::to_string(i));
 }

@@ -243,7 +243,8 @@ TEST(OperationsIntegrees, CeQuiNEstPasAccordeEstRefuse) {
          {"plugin:window|set_title", "plugin:window|title", "plugin:inconnu|x",
           "plugin:", "plugin:rapport|joindre", "plugin:reglages|ouvrir", "plugin:rapports|ouvrir",
           "plugin:tempo|ouvrir", "plugin:recus|ouvrir", "plugin:recus|lire"}) {
-        const Reponse r = executer_operation_integree(nom, Json::object(), ctx);
+        Reponse r{true, "(pas de réponse)"};
+        executer_operation_integree(nom, Json::object(), ctx, [&](Reponse lue) { r = lue; });
         EXPECT_FALSE(r.ok) << nom;
         EXPECT_EQ(r.texte, "Command " + std::string(nom) + " not allowed by ACL");
     }

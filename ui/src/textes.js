@@ -307,6 +307,8 @@ export const TEXTES = Object.freeze({
     "La borne ne garde que ses 255 dernières sessions. Ajoutez les rapports déjà enregistrés de cette borne (PDF, ou leur rapport.json) pour retrouver celles qu'elle a oubliées : ils comptent jusqu'à la fin de la session, sans être conservés.",
   ajouterRapports: 'Ajouter des rapports précédents…',
   lectureRapports: (n, total) => `Lecture des rapports : ${n} sur ${total}…`,
+  // A file picked in the window's open dialog, while the window reads it.
+  lectureFichier: 'Lecture du fichier…',
   ligneRapport: (jour, fichier, ajoutees, total) =>
     `Rapport du ${jour} (${fichier}) : ${ajoutees} ${ajoutees > 1 ? 'sessions ajoutées' : 'session ajoutée'} sur ${total}`,
   ligneNonReprises: (n) =>

@@ -22,6 +22,7 @@ vi.mock('../src/pont/bridge.js', () => ({
   invoke: (nom) =>
     nom === 'plugin:rapports|ouvrir' ? Promise.resolve(fichiersChoisis) : new Promise(() => {}),
   texteErreur: (e) => String(e),
+  suivreAvancee: () => () => {},
 }))
 
 const { changerDHistorique, changerDeBorne, etat } = await import('../src/etat.js')

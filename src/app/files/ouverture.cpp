@@ -8,6 +8,10 @@
 
 #include "pieces_rapport.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace zelvo {
 
 namespace {
@@ -56,6 +60,13 @@ Resultat<QByteArray> lire_fichier(const QString& chemin, std::size_t limite,
     if (fichier.error() != QFileDevice::NoError) return illisible("lecture impossible");
     if (octets.size() > static_cast<qsizetype>(limite)) return echec(texte_trop_volumineux(limite));
     return octets;
+}
+
+void rendre_memoire() {
+#if defined(__GLIBC__)
+    // Every arena's free pages, the reading threads' included.
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace zelvo

@@ -1,13 +1,18 @@
 // Opening a file the user picks: Qt's own dialog, first in the user's downloads folder, and the
-// file's bytes read within a bound.
+// file's bytes read within a bound, off the window's thread.
 #pragma once
 
 #include <QByteArray>
+#include <QMetaObject>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QWidget>
 #include <cstddef>
+#include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "resultat.h"
 
@@ -27,6 +32,31 @@ Resultat<QByteArray> lire_fichier(const QString& chemin, std::size_t limite,
                                   std::size_t limite_pdf);
 inline Resultat<QByteArray> lire_fichier(const QString& chemin, std::size_t limite) {
     return lire_fichier(chemin, limite, limite);
+}
+
+// What a read took and let go goes back to the system (the heap keeps freed pages otherwise, and
+// the idle application grows with each file opened).
+void rendre_memoire();
+
+// Runs `lecture` on one of the threads of `lectures`, then `suite` with its result on the thread of
+// `contexte` (the window's), where nothing waits for it meanwhile: the window goes on drawing and
+// answering the page. `contexte` must outlive the pool's work (the application waits for
+// `lectures` before it removes the window); a `suite` that comes once `contexte` is gone is
+// dropped. What the read took goes back to the system once `suite` has run.
+template <class Lecture, class Suite>
+void lire_hors_fenetre(QThreadPool& lectures, QObject* contexte, Lecture lecture, Suite suite) {
+    lectures.start(
+        [&lectures, contexte, lecture = std::move(lecture), suite = std::move(suite)]() mutable {
+            auto resultat = std::make_shared<std::invoke_result_t<Lecture&>>(lecture());
+            QMetaObject::invokeMethod(
+                contexte,
+                [&lectures, resultat, suite = std::move(suite)]() mutable {
+                    suite(std::move(*resultat));
+                    resultat.reset();
+                    lectures.start(rendre_memoire);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 }  // namespace zelvo

@@ -1,9 +1,5 @@
 #include "rapports_precedents.h"
 
-#include <QEventLoop>
-#include <QThread>
-#include <memory>
-
 #include "module_pdf.h"
 #include "ouverture.h"
 
@@ -23,22 +19,20 @@ Resultat<std::string> lire_rapport_precedent(const QString& chemin) {
     return objet_json(contenu, texte_illisible(TEXTE_NI_RAPPORT));
 }
 
-std::vector<Resultat<std::string>> lire_rapports_precedents(const std::vector<QString>& chemins) {
-    std::vector<Resultat<std::string>> lus(chemins.size(), echec(std::string()));
-    if (chemins.empty()) return lus;
-    // Many large PDFs take a while: the window keeps drawing and answering meanwhile, as it does
-    // while its dialogs are open.
-    std::unique_ptr<QThread> fil(QThread::create([&chemins, &lus] {
-        for (std::size_t i = 0; i < chemins.size(); ++i)
-            lus[i] = lire_rapport_precedent(chemins[i]);
-    }));
-    QEventLoop boucle;
-    QObject::connect(fil.get(), &QThread::finished, &boucle, &QEventLoop::quit);
-    fil->start();
-    // The application quitting ends this loop too; the files are still read to the end.
-    if (!fil->isFinished()) boucle.exec();
-    fil->wait();
+std::vector<Resultat<std::string>> lire_rapports_precedents(
+    const std::vector<QString>& chemins, const LectureRapport& lire,
+    const std::function<void(std::size_t lus)>& apres_chaque) {
+    std::vector<Resultat<std::string>> lus;
+    lus.reserve(chemins.size());
+    for (const QString& chemin : chemins) {
+        lus.push_back(lire(chemin));
+        if (apres_chaque) apres_chaque(lus.size());
+    }
     return lus;
+}
+
+std::string texte_trop_de_rapports() {
+    return std::string(TEXTE_TROP_DE_RAPPORTS) + texte_entier(RAPPORTS_PAR_AJOUT) + ".";
 }
 
 }  // namespace zelvo

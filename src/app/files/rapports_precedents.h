@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <QWidget>
+#include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +22,12 @@ inline constexpr std::string_view TEXTE_NI_RAPPORT =
     "ce n'est ni un rapport PDF ni les données JSON d'un rapport";
 inline constexpr std::string_view TEXTE_RAPPORTS_DEJA_OUVERT =
     "La fenêtre d'ajout de rapports est déjà affichée";
+// At most this many files in one batch (config/limites.json), none read past it.
+inline constexpr std::size_t RAPPORTS_PAR_AJOUT = limites::AJOUT_RAPPORTS_FICHIERS;
+inline constexpr std::string_view TEXTE_TROP_DE_RAPPORTS =
+    "Trop de fichiers choisis à la fois : choisissez-en au plus ";
+// "Trop de fichiers choisis à la fois : choisissez-en au plus 100."
+std::string texte_trop_de_rapports();
 
 // Asks which files to open; none when cancelled.
 using ChoixRapports = std::function<std::vector<QString>(QWidget* parent)>;
@@ -32,8 +40,13 @@ std::vector<QString> choisir_rapports_systeme(QWidget* parent);
 // TAILLE_MAX_RAPPORT). The error is the text for the user.
 Resultat<std::string> lire_rapport_precedent(const QString& chemin);
 
-// Each file read in turn on a thread of its own while the window goes on answering; a file that
-// cannot be read never stops the others.
-std::vector<Resultat<std::string>> lire_rapports_precedents(const std::vector<QString>& chemins);
+// What reads one earlier report: lire_rapport_precedent, or a test's wrapping of it.
+using LectureRapport = std::function<Resultat<std::string>(const QString& chemin)>;
+
+// Each file read in turn with `lire`, `apres_chaque` told how many are read after each; a file
+// that cannot be read never stops the others.
+std::vector<Resultat<std::string>> lire_rapports_precedents(
+    const std::vector<QString>& chemins, const LectureRapport& lire = lire_rapport_precedent,
+    const std::function<void(std::size_t lus)>& apres_chaque = {});
 
 }  // namespace zelvo

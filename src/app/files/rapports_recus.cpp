@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
@@ -78,25 +77,14 @@ Recu recu_trop_volumineux(std::string nom, std::size_t taille) {
 
 std::vector<Recu> lire_recus(std::size_t n, const std::function<Recu(std::size_t)>& lire) {
     std::vector<Recu> lus(n);
-    if (n == 0) return lus;
     std::atomic<std::size_t> suivant = 0;
-    const std::size_t nombre = std::min(n, FILS_LECTURE);
-    std::size_t restants = nombre;  // counted on this thread
-    QEventLoop boucle;
     std::vector<std::unique_ptr<QThread>> fils;
-    for (std::size_t f = 0; f < nombre; ++f) {
+    for (std::size_t f = 0; f < std::min(n, FILS_LECTURE); ++f) {
         fils.emplace_back(QThread::create([&] {
             for (std::size_t i; (i = suivant++) < n;) lus[i] = lire(i);
         }));
-        QObject::connect(fils.back().get(), &QThread::finished, &boucle, [&] {
-            if (--restants == 0) boucle.quit();
-        });
+        fils.back()->start();
     }
-    for (auto& fil : fils) fil->start();
-    // Many large PDFs take a while: the window keeps drawing and answering meanwhile, as it does
-    // while its dialogs are open. The application quitting ends this loop too; the files are
-    // still read to the end.
-    boucle.exec();
     for (auto& fil : fils) fil->wait();
     return lus;
 }

@@ -1,8 +1,8 @@
 // Received reports: report PDFs that others made with this application and sent, added to be
 // checked against themselves and summed up in a statement. They are picked several at once in
 // Qt's own open dialog, or dropped on the window (the page then sends their bytes). Each file is
-// read within its bound on a few threads at once while the window goes on answering; a file that
-// cannot be read never stops the others. Nothing of them is kept.
+// read within its bound on a few threads at once, off the window's thread; a file that cannot be
+// read never stops the others. Nothing of them is kept.
 #pragma once
 
 #include <QString>
@@ -48,8 +48,8 @@ Recu lire_recu_octets(std::string nom, std::string_view base64);
 // A file the page did not send, being larger than TAILLE_MAX_PDF: refused as too large.
 Recu recu_trop_volumineux(std::string nom, std::size_t taille);
 
-// lire(0) … lire(n - 1), on a few threads of their own while the window goes on answering (the
-// application quitting ends the wait, not the reads).
+// lire(0) … lire(n - 1), on a few threads at once; returns once all are read (called off the
+// window's thread).
 std::vector<Recu> lire_recus(std::size_t n, const std::function<Recu(std::size_t)>& lire);
 
 }  // namespace zelvo

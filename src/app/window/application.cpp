@@ -82,6 +82,10 @@ Resultat<std::unique_ptr<Application>> Application::demarrer(AppState& etat,
         return echec("page absente de l'exécutable");
 #endif
 
+    // Where the files the user opens are read: off the window's thread, one opening at a time.
+    app->lectures_ = std::make_unique<QThreadPool>();
+    app->lectures_->setMaxThreadCount(1);
+
     // The window "main", and the built-in operations its capability grants.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/config/icone-32.png")));
     app->fenetre_ = std::make_unique<FenetrePrincipale>(
@@ -93,16 +97,28 @@ Resultat<std::unique_ptr<Application>> Application::demarrer(AppState& etat,
                      &Pont::failed);
     QObject::connect(&app->fenetre_->telechargements(), &Telechargements::echoue, app->pont_.get(),
                      &Pont::failed);
-    app->pont_->definir_integrees(
-        [ctx = ContexteIntegre{app->fenetre_.get(), app->ouvreur_.get(),
-                               app->configuration_.permissions, &app->fenetre_->impression(),
-                               std::move(options.choisir_reglages),
-                               std::move(options.choisir_rapports),
-                               std::move(options.choisir_calendrier),
-                               std::move(options.choisir_recus)}](
-            std::string_view nom, const std::variant<Json, Octets>& charge) {
-            return executer_operation_integree(nom, charge, ctx);
-        });
+    ContexteIntegre ctx;
+    ctx.fenetre = app->fenetre_.get();
+    ctx.lectures = app->lectures_.get();
+    ctx.ouvreur = app->ouvreur_.get();
+    ctx.permissions = app->configuration_.permissions;
+    ctx.impression = &app->fenetre_->impression();
+    ctx.choisir_reglages = std::move(options.choisir_reglages);
+    ctx.choisir_rapports = std::move(options.choisir_rapports);
+    ctx.choisir_calendrier = std::move(options.choisir_calendrier);
+    ctx.choisir_recus = std::move(options.choisir_recus);
+    ctx.lire = std::move(options.lire_fichiers);
+    ctx.avancer = [pont = app->pont_.get()](std::string_view operation, std::size_t lus,
+                                            std::size_t total) {
+        emit pont->progressed(
+            QString::fromUtf8(operation.data(), static_cast<qsizetype>(operation.size())),
+            static_cast<int>(lus), static_cast<int>(total));
+    };
+    app->pont_->definir_integrees([ctx = std::move(ctx)](std::string_view nom,
+                                                         const std::variant<Json, Octets>& charge,
+                                                         Repondeur repondre) {
+        executer_operation_integree(nom, charge, ctx, std::move(repondre));
+    });
     app->fenetre_->show();
     app->fenetre_->raise();
     app->fenetre_->activateWindow();
@@ -116,6 +132,8 @@ Application::~Application() {
         fil_->executer([this] { registre_.reset(); });
         fil_.reset();
     }
+    // The files being read are read to their end; what they would answer goes with the window.
+    lectures_.reset();
     fenetre_.reset();
     pont_.reset();
 }

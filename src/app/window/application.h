@@ -2,6 +2,7 @@
 // bridge with its station thread, the compiled-in configuration, then the window "main".
 #pragma once
 
+#include <QThreadPool>
 #include <QTranslator>
 #include <memory>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "fil_station.h"
 #include "impression.h"
 #include "liens.h"
+#include "operations_integrees.h"
 #include "pont.h"
 #include "rapports_precedents.h"
 #include "rapports_recus.h"
@@ -39,6 +41,7 @@ struct OptionsApplication {
     ChoixRapports choisir_rapports = choisir_rapports_systeme;
     ChoixCalendrier choisir_calendrier = choisir_calendrier_systeme;
     ChoixRapports choisir_recus = choisir_recus_systeme;
+    LecteursFichiers lire_fichiers{};
 };
 
 class Application {
@@ -67,6 +70,7 @@ class Application {
     std::unique_ptr<OuvreurLiens> ouvreur_;
     std::unique_ptr<Pont> pont_;
     std::unique_ptr<FenetrePrincipale> fenetre_;
+    std::unique_ptr<QThreadPool> lectures_;
     std::unique_ptr<FilStation> fil_;
     std::unique_ptr<Registre> registre_;
     Configuration configuration_;

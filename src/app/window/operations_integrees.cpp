@@ -3,11 +3,15 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 #include "identite.h"
+#include "ouverture.h"
 
 namespace zelvo {
 
@@ -123,45 +127,104 @@ Reponse joindre_au_rapport(const std::variant<Json, Octets>& charge, const Conte
     return json(nullptr);
 }
 
-Reponse ouvrir_reglages(const std::variant<Json, Octets>&, const ContexteIntegre& ctx) {
-    // The dialog runs an event loop of its own; a call that comes meanwhile is refused: one
-    // dialog at a time.
-    static bool ouvert = false;
-    if (ouvert) return {false, "La fenêtre d'ouverture des réglages est déjà affichée"};
+// Operations that answer later, through `repondre`: they open a dialog, or read files.
+using OperationDifferee = void (*)(const std::variant<Json, Octets>& charge,
+                                   const ContexteIntegre& ctx, Repondeur repondre);
+
+// One dialog and its reading at a time, `ouvert` saying one is under way: a call that comes
+// meanwhile is refused with `refus`. Otherwise `ouvrir` runs once the page's call has returned
+// (a dialog opened, or a file read, inside it would hold the page's other calls until it ends),
+// its answer freeing the way for the next.
+void une_a_la_fois(bool& ouvert, std::string_view refus, const ContexteIntegre& ctx,
+                   Repondeur repondre, std::function<void(Repondeur)> ouvrir) {
+    if (ouvert) return repondre({false, std::string(refus)});
     ouvert = true;
-    const std::optional<QString> chemin = ctx.choisir_reglages(ctx.fenetre);
-    ouvert = false;
-    if (!chemin) return json(nullptr);
-    auto lus = lire_fichier_reglages(*chemin);
-    if (!lus) return {false, lus.error()};
-    Json fichier = Json::object();
-    fichier["nom"] = QFileInfo(*chemin).fileName().toStdString();
-    fichier["origine"] = lus->depuis_pdf ? "pdf" : "reglages";
-    fichier["texte"] = std::move(lus->texte);
-    return json(fichier);
+    QMetaObject::invokeMethod(
+        ctx.fenetre,
+        [&ouvert, repondre = std::move(repondre), ouvrir = std::move(ouvrir)] {
+            ouvrir([&ouvert, repondre](Reponse r) {
+                ouvert = false;
+                repondre(std::move(r));
+            });
+        },
+        Qt::QueuedConnection);
 }
 
-Reponse ouvrir_rapports(const std::variant<Json, Octets>&, const ContexteIntegre& ctx) {
-    // The dialog and the reading run event loops of their own; a call that comes meanwhile is
-    // refused.
+void avancer(const ContexteIntegre& ctx, std::string_view operation, std::size_t lus,
+             std::size_t total) {
+    if (ctx.avancer) ctx.avancer(operation, lus, total);
+}
+
+// Said from the reading thread on the window's, in order, before the answer.
+std::function<void(std::size_t)> avancer_depuis_la_lecture(const ContexteIntegre& ctx,
+                                                           std::string_view operation,
+                                                           std::size_t total) {
+    return [&ctx, operation, total](std::size_t lus) {
+        QMetaObject::invokeMethod(
+            ctx.fenetre, [&ctx, operation, lus, total] { avancer(ctx, operation, lus, total); },
+            Qt::QueuedConnection);
+    };
+}
+
+constexpr std::string_view OUVRIR_REGLAGES = "plugin:reglages|ouvrir";
+constexpr std::string_view OUVRIR_RAPPORTS = "plugin:rapports|ouvrir";
+constexpr std::string_view OUVRIR_TEMPO = "plugin:tempo|ouvrir";
+constexpr std::string_view OUVRIR_RECUS = "plugin:recus|ouvrir";
+constexpr std::string_view LIRE_RECUS = "plugin:recus|lire";
+
+void ouvrir_reglages(const std::variant<Json, Octets>&, const ContexteIntegre& ctx,
+                     Repondeur repondre) {
     static bool ouvert = false;
-    if (ouvert) return {false, std::string(TEXTE_RAPPORTS_DEJA_OUVERT)};
-    ouvert = true;
-    const std::vector<QString> chemins = ctx.choisir_rapports(ctx.fenetre);
-    auto lus = lire_rapports_precedents(chemins);
-    ouvert = false;
-    if (chemins.empty()) return json(nullptr);
-    Json fichiers = Json::array();
-    for (std::size_t i = 0; i < chemins.size(); ++i) {
-        Json fichier = Json::object();
-        fichier["nom"] = QFileInfo(chemins[i]).fileName().toStdString();
-        if (lus[i])
-            fichier["texte"] = std::move(*lus[i]);
-        else
-            fichier["erreur"] = std::move(lus[i].error());
-        fichiers.push_back(std::move(fichier));
-    }
-    return json(fichiers);
+    une_a_la_fois(ouvert, "La fenêtre d'ouverture des réglages est déjà affichée", ctx,
+                  std::move(repondre), [&ctx](const Repondeur& repondre) {
+                      const std::optional<QString> chemin = ctx.choisir_reglages(ctx.fenetre);
+                      if (!chemin) return repondre(json(nullptr));
+                      avancer(ctx, OUVRIR_REGLAGES, 0, 1);
+                      lire_hors_fenetre(
+                          *ctx.lectures, ctx.fenetre,
+                          [lire = ctx.lire.reglages, chemin = *chemin]() -> Reponse {
+                              auto lus = lire(chemin);
+                              if (!lus) return {false, lus.error()};
+                              Json fichier = Json::object();
+                              fichier["nom"] = QFileInfo(chemin).fileName().toStdString();
+                              fichier["origine"] = lus->depuis_pdf ? "pdf" : "reglages";
+                              fichier["texte"] = std::move(lus->texte);
+                              return json(fichier);
+                          },
+                          repondre);
+                  });
+}
+
+void ouvrir_rapports(const std::variant<Json, Octets>&, const ContexteIntegre& ctx,
+                     Repondeur repondre) {
+    static bool ouvert = false;
+    une_a_la_fois(ouvert, TEXTE_RAPPORTS_DEJA_OUVERT, ctx, std::move(repondre),
+                  [&ctx](const Repondeur& repondre) {
+                      const std::vector<QString> chemins = ctx.choisir_rapports(ctx.fenetre);
+                      if (chemins.empty()) return repondre(json(nullptr));
+                      if (chemins.size() > RAPPORTS_PAR_AJOUT)
+                          return repondre({false, texte_trop_de_rapports()});
+                      avancer(ctx, OUVRIR_RAPPORTS, 0, chemins.size());
+                      lire_hors_fenetre(
+                          *ctx.lectures, ctx.fenetre,
+                          [&ctx, chemins] {
+                              auto lus = lire_rapports_precedents(
+                                  chemins, ctx.lire.rapport,
+                                  avancer_depuis_la_lecture(ctx, OUVRIR_RAPPORTS, chemins.size()));
+                              Json fichiers = Json::array();
+                              for (std::size_t i = 0; i < chemins.size(); ++i) {
+                                  Json fichier = Json::object();
+                                  fichier["nom"] = QFileInfo(chemins[i]).fileName().toStdString();
+                                  if (lus[i])
+                                      fichier["texte"] = std::move(*lus[i]);
+                                  else
+                                      fichier["erreur"] = std::move(lus[i].error());
+                                  fichiers.push_back(std::move(fichier));
+                              }
+                              return json(fichiers);
+                          },
+                          repondre);
+                  });
 }
 
 Json texte_ou_nul(const std::optional<std::string>& texte) {
@@ -189,17 +252,23 @@ Json recus_en_json(const std::vector<Recu>& recus) {
 }
 
 // Received reports picked in the dialog, several at once.
-Reponse ouvrir_recus(const std::variant<Json, Octets>&, const ContexteIntegre& ctx) {
-    // As for earlier reports: one dialog and its reading at a time.
+void ouvrir_recus(const std::variant<Json, Octets>&, const ContexteIntegre& ctx,
+                  Repondeur repondre) {
     static bool ouvert = false;
-    if (ouvert) return {false, std::string(TEXTE_RECUS_DEJA_OUVERT)};
-    ouvert = true;
-    const std::vector<QString> chemins = ctx.choisir_recus(ctx.fenetre);
-    const std::vector<Recu> lus = lire_recus(
-        chemins.size(), [&chemins](std::size_t i) { return lire_recu_fichier(chemins[i]); });
-    ouvert = false;
-    if (chemins.empty()) return json(nullptr);
-    return json(recus_en_json(lus));
+    une_a_la_fois(
+        ouvert, TEXTE_RECUS_DEJA_OUVERT, ctx, std::move(repondre),
+        [&ctx](const Repondeur& repondre) {
+            const std::vector<QString> chemins = ctx.choisir_recus(ctx.fenetre);
+            if (chemins.empty()) return repondre(json(nullptr));
+            avancer(ctx, OUVRIR_RECUS, 0, chemins.size());
+            lire_hors_fenetre(
+                *ctx.lectures, ctx.fenetre,
+                [lire = ctx.lire.recu, chemins] {
+                    return json(recus_en_json(lire_recus(
+                        chemins.size(), [&](std::size_t i) { return lire(chemins[i]); })));
+                },
+                repondre);
+        });
 }
 
 constexpr std::string_view REFUS_RECUS = "Rapports reçus refusés : ";
@@ -262,40 +331,62 @@ Resultat<std::vector<FichierEnvoye>> lire_fichiers_envoyes(
 }
 
 // Received reports dropped on the window, whose bytes the page sends.
-Reponse lire_recus_envoyes(const std::variant<Json, Octets>& charge, const ContexteIntegre&) {
+void lire_recus_envoyes(const std::variant<Json, Octets>& charge, const ContexteIntegre& ctx,
+                        Repondeur repondre) {
     const auto envoyes = lire_fichiers_envoyes(charge);
-    if (!envoyes) return {false, envoyes.error()};
-    // The page's text stays where it is while the files are read.
-    const std::vector<Recu> lus = lire_recus(envoyes->size(), [&envoyes](std::size_t i) {
-        const FichierEnvoye& envoye = (*envoyes)[i];
-        return envoye.base64 ? lire_recu_octets(envoye.nom, *envoye.base64)
-                             : recu_trop_volumineux(envoye.nom, envoye.taille);
-    });
-    return json(recus_en_json(lus));
+    if (!envoyes) return repondre({false, envoyes.error()});
+    // Copied: the call's argument is gone once it has returned.
+    struct Copie {
+        std::string nom;
+        std::optional<std::string> base64;
+        std::size_t taille;
+    };
+    std::vector<Copie> copies;
+    for (const FichierEnvoye& envoye : *envoyes)
+        copies.push_back({envoye.nom, envoye.base64 ? std::optional(*envoye.base64) : std::nullopt,
+                          envoye.taille});
+    lire_hors_fenetre(
+        *ctx.lectures, ctx.fenetre,
+        [copies = std::move(copies)] {
+            return json(recus_en_json(lire_recus(copies.size(), [&copies](std::size_t i) {
+                const Copie& c = copies[i];
+                return c.base64 ? lire_recu_octets(c.nom, *c.base64)
+                                : recu_trop_volumineux(c.nom, c.taille);
+            })));
+        },
+        std::move(repondre));
 }
 
-Reponse ouvrir_calendrier_tempo(const std::variant<Json, Octets>&, const ContexteIntegre& ctx) {
-    // As for settings: one dialog at a time.
+void ouvrir_calendrier_tempo(const std::variant<Json, Octets>&, const ContexteIntegre& ctx,
+                             Repondeur repondre) {
     static bool ouvert = false;
-    if (ouvert) return {false, "La fenêtre d'ouverture d'un calendrier est déjà affichée"};
-    ouvert = true;
-    const std::optional<QString> chemin = ctx.choisir_calendrier(ctx.fenetre);
-    ouvert = false;
-    if (!chemin) return json(nullptr);
-    auto lu = lire_fichier_calendrier(*chemin);
-    if (!lu) return {false, lu.error()};
-    Json fichier = Json::object();
-    fichier["nom"] = std::move(lu->nom);
-    fichier["octets"] =
-        QByteArray::fromRawData(lu->octets.data(), static_cast<qsizetype>(lu->octets.size()))
-            .toBase64()
-            .toStdString();
-    return json(fichier);
+    une_a_la_fois(ouvert, "La fenêtre d'ouverture d'un calendrier est déjà affichée", ctx,
+                  std::move(repondre), [&ctx](const Repondeur& repondre) {
+                      const std::optional<QString> chemin = ctx.choisir_calendrier(ctx.fenetre);
+                      if (!chemin) return repondre(json(nullptr));
+                      avancer(ctx, OUVRIR_TEMPO, 0, 1);
+                      lire_hors_fenetre(
+                          *ctx.lectures, ctx.fenetre,
+                          [lire = ctx.lire.calendrier, chemin = *chemin]() -> Reponse {
+                              auto lu = lire(chemin);
+                              if (!lu) return {false, lu.error()};
+                              Json fichier = Json::object();
+                              fichier["nom"] = std::move(lu->nom);
+                              fichier["octets"] =
+                                  QByteArray::fromRawData(lu->octets.data(),
+                                                          static_cast<qsizetype>(lu->octets.size()))
+                                      .toBase64()
+                                      .toStdString();
+                              return json(fichier);
+                          },
+                          repondre);
+                  });
 }
 
 struct Entree {
     std::string_view nom;
     Operation operation;
+    OperationDifferee differee = nullptr;  // instead of `operation`
 };
 
 constexpr std::array<Entree, 14> OPERATIONS = {{
@@ -308,11 +399,11 @@ constexpr std::array<Entree, 14> OPERATIONS = {{
     {"plugin:window|is_visible", est_visible},
     {"plugin:opener|open_url", ouvrir_adresse},
     {"plugin:rapport|joindre", joindre_au_rapport},
-    {"plugin:reglages|ouvrir", ouvrir_reglages},
-    {"plugin:rapports|ouvrir", ouvrir_rapports},
-    {"plugin:tempo|ouvrir", ouvrir_calendrier_tempo},
-    {"plugin:recus|ouvrir", ouvrir_recus},
-    {"plugin:recus|lire", lire_recus_envoyes},
+    {OUVRIR_REGLAGES, nullptr, ouvrir_reglages},
+    {OUVRIR_RAPPORTS, nullptr, ouvrir_rapports},
+    {OUVRIR_TEMPO, nullptr, ouvrir_calendrier_tempo},
+    {OUVRIR_RECUS, nullptr, ouvrir_recus},
+    {LIRE_RECUS, nullptr, lire_recus_envoyes},
 }};
 
 const Entree* trouver(std::string_view nom) {
@@ -335,22 +426,22 @@ std::string texte_non_autorise(std::string_view nom) {
     return "Command " + std::string(nom) + " not allowed by ACL";
 }
 
-Reponse executer_operation_integree(std::string_view nom, const std::variant<Json, Octets>& charge,
-                                    const ContexteIntegre& ctx) {
+void executer_operation_integree(std::string_view nom, const std::variant<Json, Octets>& charge,
+                                 const ContexteIntegre& ctx, Repondeur repondre) {
     // The permission is checked first: a name that is not granted is refused whether or not
     // the shell has such an operation.
     const Entree* entree = trouver(nom);
-    if (!entree || !ctx.permissions.contains(std::string(nom)) || !ctx.fenetre) {
-        return {false, texte_non_autorise(nom)};
-    }
+    if (!entree || !ctx.permissions.contains(std::string(nom)) || !ctx.fenetre)
+        return repondre({false, texte_non_autorise(nom)});
     if ((entree->nom == "plugin:opener|open_url" && !ctx.ouvreur) ||
         (entree->nom == "plugin:rapport|joindre" && !ctx.impression) ||
-        (entree->nom == "plugin:reglages|ouvrir" && !ctx.choisir_reglages) ||
-        (entree->nom == "plugin:rapports|ouvrir" && !ctx.choisir_rapports) ||
-        (entree->nom == "plugin:tempo|ouvrir" && !ctx.choisir_calendrier) ||
-        (entree->nom == "plugin:recus|ouvrir" && !ctx.choisir_recus))
-        return {false, texte_non_autorise(nom)};
-    return entree->operation(charge, ctx);
+        (entree->nom == OUVRIR_REGLAGES && !ctx.choisir_reglages) ||
+        (entree->nom == OUVRIR_RAPPORTS && !ctx.choisir_rapports) ||
+        (entree->nom == OUVRIR_TEMPO && !ctx.choisir_calendrier) ||
+        (entree->nom == OUVRIR_RECUS && !ctx.choisir_recus) || (entree->differee && !ctx.lectures))
+        return repondre({false, texte_non_autorise(nom)});
+    if (entree->differee) return entree->differee(charge, ctx, std::move(repondre));
+    repondre(entree->operation(charge, ctx));
 }
 
 }  // namespace zelvo

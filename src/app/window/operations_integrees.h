@@ -2,7 +2,10 @@
 // of the form "plugin:…|…", and the permission check in front of them.
 #pragma once
 
+#include <QThreadPool>
 #include <QWidget>
+#include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -26,8 +29,22 @@ bool operation_integree_existe(std::string_view nom);
 
 std::string texte_non_autorise(std::string_view nom);
 
+// What reads the files the user picks (off the window's thread); a test may wrap them.
+struct LecteursFichiers {
+    std::function<Resultat<ReglagesLus>(const QString& chemin)> reglages = lire_fichier_reglages;
+    LectureRapport rapport = lire_rapport_precedent;
+    std::function<Resultat<CalendrierLu>(const QString& chemin)> calendrier =
+        lire_fichier_calendrier;
+    std::function<Recu(const QString& chemin)> recu = lire_recu_fichier;
+};
+
+// Tells the page how far the reading of an operation has gone: files read, out of `total`.
+using Avancee = std::function<void(std::string_view operation, std::size_t lus, std::size_t total)>;
+
 struct ContexteIntegre {
     QWidget* fenetre = nullptr;
+    // Where the files are read; the application waits for it before the window goes.
+    QThreadPool* lectures = nullptr;
     OuvreurLiens* ouvreur = nullptr;
     std::set<std::string> permissions;
     Impression* impression = nullptr;
@@ -35,7 +52,12 @@ struct ContexteIntegre {
     ChoixRapports choisir_rapports;
     ChoixCalendrier choisir_calendrier;
     ChoixRapports choisir_recus;
+    LecteursFichiers lire;
+    Avancee avancer;
 };
+
+// Where an operation's answer goes: called once, on the window's thread.
+using Repondeur = std::function<void(Reponse)>;
 
 // Runs a built-in operation that the window's capability (config/application.json) grants;
 // any other name is refused with "Command {name} not allowed by ACL". Each answers JSON or refuses
@@ -60,7 +82,7 @@ struct ContexteIntegre {
 // - "plugin:rapports|ouvrir" → null when the dialog is cancelled, else a list, in the order
 //   chosen, of {nom, texte} (the JSON text of a report PDF's rapport.json, or of a JSON file) or
 //   {nom, erreur} (why that file could not be read). A file that cannot be read never stops the
-//   others.
+//   others. More files than one batch may bring (config/limites.json) are refused, none read.
 // - "plugin:tempo|ouvrir" → null when the dialog is cancelled, else {nom, octets}: the Tempo
 //   calendar file the user picked and its bytes in base64 (within its bound), for the page to read.
 // - "plugin:recus|ouvrir" → null when the dialog is cancelled, else a list, in the order chosen,
@@ -77,8 +99,13 @@ struct ContexteIntegre {
 //   and null, or why nothing of it could be read, rapport, sessionsCsv and pages then null. The
 //   files are read off the window's thread, several at once; one that cannot be read never stops
 //   the others.
-// An operation with a dialog is refused while its dialog is open.
-Reponse executer_operation_integree(std::string_view nom, const std::variant<Json, Octets>& charge,
-                                    const ContexteIntegre& ctx);
+// An operation with a dialog is refused while its dialog is open or its files are read. The
+// operations that read files answer later: their dialog opens once the page's call has returned,
+// the files are read on a thread of `lectures`, and meanwhile the window draws and answers the
+// page's other calls. Once the dialog is answered, `avancer` (the bridge's `progressed` signal)
+// tells the page how far the reading has gone (the operation's name, files read, files to read).
+// Each answer goes to `repondre`, at once for the others.
+void executer_operation_integree(std::string_view nom, const std::variant<Json, Octets>& charge,
+                                 const ContexteIntegre& ctx, Repondeur repondre);
 
 }  // namespace zelvo

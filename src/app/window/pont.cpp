@@ -34,8 +34,11 @@ void Pont::invokeBytes(int callId, const QString& name, const QString& base64) {
 void Pont::recevoir(int callId, const std::string& nom, std::variant<Json, Octets> charge) {
     // The shell's own operations come first: their names are never commands.
     if (est_operation_integree(nom)) {
-        repondre(callId,
-                 integrees_ ? integrees_(nom, charge) : Reponse{false, texte_non_autorise(nom)});
+        if (!integrees_) return repondre(callId, {false, texte_non_autorise(nom)});
+        // An answer that comes once the bridge is gone is dropped.
+        integrees_(nom, charge, [moi = QPointer<Pont>(this), callId](const Reponse& r) {
+            if (moi) moi->repondre(callId, r);
+        });
         return;
     }
     // The responder runs on the station thread; the answer is posted back to this thread, and

@@ -15,9 +15,11 @@ class Pont : public QObject {
     Q_OBJECT
 
   public:
-    // Built-in operations of the shell, answered on the window's thread.
+    // Built-in operations of the shell, answered on the window's thread through the function
+    // given, at once or later.
     using Integrees =
-        std::function<Reponse(std::string_view nom, const std::variant<Json, Octets>& charge)>;
+        std::function<void(std::string_view nom, const std::variant<Json, Octets>& charge,
+                           std::function<void(Reponse)> repondre)>;
 
     explicit Pont(Registre& registre, QObject* parent = nullptr);
 
@@ -35,6 +37,9 @@ class Pont : public QObject {
     // Something the window did for the page on its own failed (a file not saved, a print that
     // did not go through): the French text to show.
     void failed(const QString& message);
+    // A built-in operation reading files (its name, "plugin:rapports|ouvrir"…) has read `done` of
+    // its `total` files; it answers once all are read.
+    void progressed(const QString& operation, int done, int total);
 
   private:
     void recevoir(int callId, const std::string& nom, std::variant<Json, Octets> charge);

@@ -4,6 +4,7 @@
 // Runs inside the page (serialised by page.addInitScript).
 function installerFauxCanal() {
   const ecouteurs = []
+  const avancees = []
   const faux = {
     appels: [], // { callId, name, args }
     // command name → { ok, payload }, answered as soon as called; the window takes the files a print
@@ -11,6 +12,9 @@ function installerFauxCanal() {
     reponsesAuto: { 'plugin:rapport|joindre': { ok: true, payload: 'null' } },
     repondre(callId, ok, payload) {
       for (const f of ecouteurs) f(callId, ok, payload)
+    },
+    avancer(operation, lus, total) {
+      for (const f of avancees) f(operation, lus, total)
     },
   }
   const bridge = {
@@ -23,6 +27,7 @@ function installerFauxCanal() {
       faux.appels.push({ callId, name, base64 })
     },
     answered: { connect: (f) => ecouteurs.push(f) },
+    progressed: { connect: (f) => avancees.push(f) },
   }
   window.__faux = faux
   window.qt = { webChannelTransport: {} }
@@ -66,4 +71,9 @@ export function reponsesAuto(page, table) {
     ]),
   )
   return page.evaluate((t) => Object.assign(window.__faux.reponsesAuto, t), brut)
+}
+
+/** The window says it has read `lus` of the `total` files of `operation` ('plugin:rapports|ouvrir'…). */
+export function avancer(page, operation, lus, total) {
+  return page.evaluate(([o, l, t]) => window.__faux.avancer(o, l, t), [operation, lus, total])
 }

@@ -3,7 +3,8 @@
 //
 // Besides the station's commands, the window runs built-in operations ("plugin:…|…", each described
 // once at executer_operation_integree in src/app/window/operations_integrees.h). What the window fails to
-// do on its own (save a file, print) comes on the bridge's "failed" signal.
+// do on its own (save a file, print) comes on the bridge's "failed" signal; how far it has read the files
+// the user opened, on its "progressed" signal (suivreAvancee).
 
 import { TEXTES_ACCUEIL as TEXTES } from '../textesAccueil.js'
 
@@ -11,9 +12,14 @@ let pont = null // Promise of the published object, made on first use
 let dernierAppel = 0
 const enAttente = new Map() // call number → { resolve, reject }
 const ecouteursEchecs = []
+const ecouteursAvancees = new Set()
 
 function echecFenetre(texte) {
   for (const ecouteur of ecouteursEchecs) ecouteur(String(texte))
+}
+
+function avanceeFenetre(operation, lus, total) {
+  for (const ecouteur of ecouteursAvancees) ecouteur(String(operation), Number(lus), Number(total))
 }
 
 function recevoir(callId, ok, payload) {
@@ -47,6 +53,7 @@ function ouvrirPont() {
       }
       bridge.answered.connect(recevoir)
       bridge.failed?.connect(echecFenetre)
+      bridge.progressed?.connect(avanceeFenetre)
       resolve(bridge)
     })
   })
@@ -114,6 +121,19 @@ export function ecouterEchecs(ecouteur) {
   ecouteursEchecs.push(ecouteur)
   // Outside the application there is no channel, and nothing to report; invoke says so when called.
   objetPont().catch(() => {})
+}
+
+/**
+ * Calls `ecouteur(lus, total)` each time the window says how far the reading of `operation`
+ * ('plugin:rapports|ouvrir'…) has gone: `lus` files read out of `total`. Gives the function that stops
+ * listening.
+ */
+export function suivreAvancee(operation, ecouteur) {
+  const suivi = (nom, lus, total) => {
+    if (nom === operation) ecouteur(lus, total)
+  }
+  ecouteursAvancees.add(suivi)
+  return () => ecouteursAvancees.delete(suivi)
 }
 
 /** The text of a failure: the bridge rejects with texts; anything else (a programming error) is still shown as text. */

@@ -106,7 +106,11 @@ export async function ajouterRapports() {
     return
   }
   etat.messageRapports = []
-  const ouverts = await ouvrirFichiers('rapports')
+  // Once the files are picked, the window reads them in turn, and says so after each.
+  const ouverts = await ouvrirFichiers('rapports', (lus, total) => {
+    etat.lectureRapports = { lus: Math.min(lus + 1, total), total }
+  })
+  etat.lectureRapports = null
   if (ouverts.erreur) {
     etat.messageErreur = ouverts.erreur
     etat.messageRapports = [ouverts.erreur]

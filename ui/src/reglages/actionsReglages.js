@@ -38,7 +38,10 @@ export function enregistrerReglages() {
  */
 export async function ouvrirReglages() {
   etat.messageErreur = etat.messageReglages = ''
-  const ouvert = await ouvrirFichiers('reglages')
+  const ouvert = await ouvrirFichiers('reglages', () => {
+    etat.messageReglages = TEXTES.lectureFichier
+  })
+  etat.messageReglages = ''
   if (ouvert.erreur) {
     etat.messageErreur = etat.messageReglages = ouvert.erreur
     return
@@ -62,14 +65,14 @@ export async function ouvrirReglages() {
  * window's open dialog, then the file read whole and its days put into the tariff's white and red
  * lists (calendrierTempo.js). Gives what the panel says under the button: null when the dialog is
  * cancelled, else { message } or { erreur }; a refusal also shows in the toast, and the lists stay as
- * they were.
+ * they were. `pendant({ message })` is told while the window reads the file picked.
  */
-export async function ouvrirCalendrierTempo(saisie) {
+export async function ouvrirCalendrierTempo(saisie, pendant = () => {}) {
   const refuser = (texte) => {
     etat.messageErreur = texte
     return { erreur: texte }
   }
-  const ouvert = await ouvrirFichiers('tempo')
+  const ouvert = await ouvrirFichiers('tempo', () => pendant({ message: TEXTES.lectureFichier }))
   if (ouvert.erreur) return refuser(ouvert.erreur)
   if (!ouvert.ok) return null
   const nom = String(ouvert.ok.nom ?? '')
