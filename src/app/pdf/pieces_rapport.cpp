@@ -45,6 +45,27 @@ std::string texte_mio(std::size_t taille) {
     return texte_entier(taille / MIO) + " Mio";
 }
 
+std::string texte_taille(std::size_t octets) {
+    if (octets % MIO == 0) return texte_mio(octets);
+    return texte_entier(octets / 1024) + " Kio";
+}
+
+std::string texte_analyse_trop_longue(std::size_t octets) {
+    return "ce PDF demande d'analyser plus de " + texte_taille(octets) + " de structure";
+}
+
+std::string texte_trop_decompresse(std::size_t octets) {
+    return "ce PDF se décompresse en plus de " + texte_taille(octets);
+}
+
+std::string texte_trop_de_flux(std::size_t flux) {
+    return "ce PDF demande de décoder plus de " + texte_entier(flux) + " flux compressés";
+}
+
+std::string texte_compression_refusee(std::string_view filtre) {
+    return "compression que les rapports n'emploient pas (" + std::string(filtre) + ")";
+}
+
 std::string texte_illisible(std::string_view raison) {
     return std::string(TEXTE_ILLISIBLE).append(raison);
 }

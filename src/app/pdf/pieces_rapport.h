@@ -71,8 +71,23 @@ inline constexpr std::string_view TEXTE_NI_REGLAGES_NI_PDF =
     "ce n'est ni un fichier de réglages (JSON) ni un rapport PDF";
 inline constexpr std::string_view TEXTE_PAS_UN_PDF = "ce n'est pas un fichier PDF";
 
+// Why a report PDF's reading was stopped (lecture_bornee.h), each after "Fichier illisible : ".
+inline constexpr std::string_view TEXTE_PARAMETRES_DECOMPRESSION =
+    "paramètres de décompression hors de ceux d'un rapport (prédicteur, couleurs, bits ou "
+    "colonnes)";
+// "ce PDF demande d'analyser plus de 1 Mio de structure".
+std::string texte_analyse_trop_longue(std::size_t octets);
+// "ce PDF se décompresse en plus de 41 Mio".
+std::string texte_trop_decompresse(std::size_t octets);
+// "ce PDF demande de décoder plus de 64 flux compressés".
+std::string texte_trop_de_flux(std::size_t flux);
+// "compression que les rapports n'emploient pas (LZWDecode)".
+std::string texte_compression_refusee(std::string_view filtre);
+
 // "12", written whatever the locale.
 std::string texte_entier(std::size_t n);
+// "20 Mio", "512 Kio": a size as the texts name it.
+std::string texte_taille(std::size_t octets);
 // "20 Mio" for 20 × MIO.
 std::string texte_mio(std::size_t taille);
 // "Fichier illisible : " followed by `raison`.

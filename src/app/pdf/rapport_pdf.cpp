@@ -7,26 +7,34 @@
 #include <qpdf/QPDFEFStreamObjectHelper.hh>
 #include <qpdf/QPDFEmbeddedFileDocumentHelper.hh>
 #include <qpdf/QPDFFileSpecObjectHelper.hh>
-#include <qpdf/QPDFLogger.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QUtil.hh>
 #include <stdexcept>
 
+#include "lecture_bornee.h"
 #include "sortie_bornee.h"
 
 namespace zelvo {
 
 void ouvrir_en_silence(QPDF& document, std::string_view pdf) {
-    auto journal = QPDFLogger::create();
-    journal->setInfo(journal->discard());
-    journal->setWarn(journal->discard());
-    journal->setError(journal->discard());
-    document.setLogger(journal);
-    document.setSuppressWarnings(true);
-    // A report of this application is a whole PDF: a damaged one is not pieced together again.
-    document.setAttemptRecovery(false);
-    document.processMemoryFile("rapport", pdf.data(), pdf.size());
+    ouvrir_borne(document, pdf);
 }
+
+namespace {
+
+// Resolves `objet` and what it holds, `profondeur` levels down (a reference is read when its
+// object's kind is first asked).
+void resoudre(QPDFObjectHandle objet, int profondeur) {
+    if (objet.isArray()) {
+        for (const QPDFObjectHandle& element : objet.aitems())
+            if (profondeur > 0) resoudre(element, profondeur - 1);
+    } else if (objet.isDictionary()) {
+        for (const auto& [cle, valeur] : objet.ditems())
+            if (profondeur > 0) resoudre(valeur, profondeur - 1);
+    }
+}
+
+}  // namespace
 
 Resultat<std::optional<std::string>> lire_piece(QPDF& document, const PieceConnue& piece) {
     // Only a report's files are read back.
@@ -35,19 +43,34 @@ Resultat<std::optional<std::string>> lire_piece(QPDF& document, const PieceConnu
                                                : texte_rapport_trop_volumineux());
     };
     SortieBornee sortie(piece.taille_max);
+    BudgetLecture* const budget = BudgetLecture::courant();
+    // Past its budget, the read is refused for that, whatever qpdf made of it.
+    const auto endommage = [&] {
+        if (budget && budget->depasse()) return echec(budget->raison());
+        if (sortie.deborde()) return trop();
+        return echec(texte_illisible(TEXTE_PDF_ENDOMMAGE));
+    };
     try {
         QPDFEmbeddedFileDocumentHelper incorporees(document);
         const auto fichier = incorporees.getEmbeddedFile(std::string(piece.nom));
+        if (budget && budget->depasse()) return endommage();
         if (!fichier) return std::optional<std::string>();
         QPDFObjectHandle flux = fichier->getEmbeddedFileStream();
         if (!flux.isStream()) return std::optional<std::string>();
+        // Its decoders' names and settings are read as structure, before its data.
+        resoudre(flux.getDict().getKey("/Filter"), 1);
+        resoudre(flux.getDict().getKey("/DecodeParms"), 2);
         bool decode = false;
-        const bool lu = flux.pipeStreamData(&sortie, &decode, 0, qpdf_dl_generalized, true);
-        if (sortie.deborde()) return trop();
-        if (!lu || !decode) return echec(texte_illisible(TEXTE_PDF_ENDOMMAGE));
+        bool lu = false;
+        if (budget) {
+            const BudgetLecture::Pendant pendant(*budget, BudgetLecture::Phase::piece);
+            lu = flux.pipeStreamData(&sortie, &decode, 0, qpdf_dl_generalized, true);
+        } else {
+            lu = flux.pipeStreamData(&sortie, &decode, 0, qpdf_dl_generalized, true);
+        }
+        if (!lu || !decode || sortie.deborde() || (budget && budget->depasse())) return endommage();
     } catch (const std::exception&) {
-        if (sortie.deborde()) return trop();
-        return echec(texte_illisible(TEXTE_PDF_ENDOMMAGE));
+        return endommage();
     }
     if (!piece_json(piece)) return std::optional<std::string>(sortie.texte());
     auto objet = objet_json(sortie.texte(), texte_illisible(TEXTE_RAPPORT_NON_JSON));
@@ -88,6 +111,7 @@ void joindre_donnees(QPDF& document, const DonneesRapport& donnees) {
 
 Resultat<std::string> lire_rapport_pdf(std::string_view pdf) {
     if (pdf.size() > TAILLE_MAX_PDF) return echec(texte_trop_volumineux(TAILLE_MAX_PDF));
+    BudgetLecture budget(TAILLE_MAX_RAPPORT);
     try {
         QPDF document;
         ouvrir_en_silence(document, pdf);
@@ -97,6 +121,7 @@ Resultat<std::string> lire_rapport_pdf(std::string_view pdf) {
         if (!texte.has_value()) return echec(std::string(TEXTE_SANS_RAPPORT));
         return std::move(texte.value());
     } catch (const std::exception&) {
+        if (budget.depasse()) return echec(budget.raison());
         return echec(texte_illisible(TEXTE_PDF_ENDOMMAGE));
     }
 }

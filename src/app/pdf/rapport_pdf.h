@@ -19,13 +19,15 @@ namespace zelvo {
 // throws.
 void joindre_donnees(QPDF& document, const DonneesRapport& donnees);
 
-// Opens `pdf` (which must outlive `document`) with nothing of what qpdf finds wrong reaching the
-// terminal, and no attempt to piece a damaged file together. Throws what qpdf throws.
+// Opens `pdf` (which must outlive `document`) within the budget of the thread's read, if any
+// (lecture_bornee.h), with nothing of what qpdf finds wrong reaching the terminal, and no attempt
+// to piece a damaged file together. Throws what qpdf throws.
 void ouvrir_en_silence(QPDF& document, std::string_view pdf);
 
 // The text of the known file `piece` that `document` carries, within its bound (a JSON object,
-// without byte-order mark, for a JSON file), or nothing when it carries none. The error is the
-// text for the user.
+// without byte-order mark, for a JSON file), or nothing when it carries none; what it inflates to
+// counted as a file's, not as syntax, in the thread's budget. The error is the text for the user
+// (the budget's reason once it is spent).
 Resultat<std::optional<std::string>> lire_piece(QPDF& document, const PieceConnue& piece);
 
 // The text of the report (rapport.json) that a PDF made by this application carries: a JSON

@@ -10,6 +10,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "lecture_bornee.h"
 #include "rapport_pdf.h"
 #include "sortie_bornee.h"
 
@@ -80,6 +81,8 @@ Resultat<ContenuRecu> lire_recu_pdf(std::string_view pdf) {
     if (pdf.substr(0, 5) != "%PDF-") return echec(texte_illisible(TEXTE_PAS_UN_PDF));
     ContenuRecu contenu;
     std::optional<std::string> copie;
+    // The report's two files, then the copy for Poppler, which its own bound holds.
+    BudgetLecture budget(TAILLE_MAX_RAPPORT + TAILLE_MAX_SESSIONS, {}, TAILLE_MAX_COPIE);
     try {
         QPDF document;
         ouvrir_en_silence(document, pdf);
@@ -89,8 +92,10 @@ Resultat<ContenuRecu> lire_recu_pdf(std::string_view pdf) {
         if (!sessions) return echec(sessions.error());
         contenu.rapport = std::move(*rapport);
         contenu.sessions = std::move(*sessions);
+        const BudgetLecture::Pendant pendant(budget, BudgetLecture::Phase::copie);
         copie = copie_decodee(document);
     } catch (const std::exception&) {
+        if (budget.depasse()) return echec(budget.raison());
         return echec(texte_illisible(TEXTE_PDF_ENDOMMAGE));
     }
     if (copie) contenu.pages = texte_des_pages(*copie);
