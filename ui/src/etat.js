@@ -62,6 +62,8 @@ export const etat = shallowReactive({
   messageReglages: '',
   // The output the user last asked for while something kept it from being made ('impression', 'csv').
   refusDemande: '',
+  // Why the last print was refused for its files ('fichiers' above): past a bound of theirs.
+  refusFichiers: '',
   // Earlier reports of the connected station the user added, for the sessions it has forgotten, in the
   // order added: { id, fichier, edition, version, sessions, nonReprises, empreinte }
   // (reglages/actionsRapports.js). They live until the station is left; nothing of them is stored.

@@ -97,6 +97,15 @@ export const TEXTES = Object.freeze({
   titreRapport: (nom, periode) => `Rapport - ${nom} - ${periode}`,
   // The title a saved PDF report carries in its metadata.
   titreDocumentPdf: (nom, periode) => `Rapport de charge — ${nom} — ${periode}`,
+  // A report whose files would be past the bounds of what the application reads back: not printed.
+  rapportTropDeSessions: (n, max) =>
+    `Rapport non imprimé : il compterait ${n.toLocaleString('fr-FR')} sessions, or un rapport en porte au plus ${max.toLocaleString('fr-FR')} pour être relu ; choisissez une période plus courte.`,
+  rapportDonneesTropGrandes: (taille) =>
+    `Rapport non imprimé : ses données (rapport.json) dépasseraient ${taille}, que l'application ne relit pas ; choisissez une période plus courte ou allégez les réglages.`,
+  rapportCsvTropGrand: (taille) =>
+    `Rapport non imprimé : ses sessions (sessions.csv) dépasseraient ${taille}, que l'application ne relit pas ; choisissez une période plus courte.`,
+  rapportNonJoint: (raison) =>
+    `Rapport non imprimé : ses données n'ont pas pu être jointes au PDF (${raison}).`,
   borneSansNom: 'Borne',
   periodeComplete: 'Complet',
 
@@ -222,6 +231,8 @@ export const TEXTES = Object.freeze({
   reglagesOuverts: (nom) => `Réglages ouverts : ${nom}.`,
   reglagesNonEnregistres: (raison) => `Réglages non enregistrés : ${raison}`,
   reglagesACorriger: 'corrigez d’abord les champs signalés dans le panneau.',
+  reglagesTropVolumineux: (taille) =>
+    `le fichier dépasserait ${taille}, que « Ouvrir des réglages… » refuserait ; raccourcissez les listes de jours ou les textes.`,
   csvEnergieClasse: (nom) => `Énergie ${nom} (kWh)`,
   csvCouleur: 'Couleur Tempo',
   totalParClasse: 'Énergie et coût par classe',
@@ -334,6 +345,10 @@ export const TEXTES = Object.freeze({
   rapportSansEdition: "date d'édition illisible",
   rapportSansSessions: 'liste des sessions illisible',
   rapportDejaAjoute: 'ce rapport est déjà ajouté.',
+  rapportTropDeSessionsLues: (n, max) =>
+    `il porte ${n.toLocaleString('fr-FR')} sessions, or un rapport en porte au plus ${max.toLocaleString('fr-FR')}.`,
+  rapportsTropDeSessions: (max) =>
+    `avec lui, les rapports ajoutés porteraient plus de ${max.toLocaleString('fr-FR')} sessions, le plus qu'ils portent ensemble ; retirez-en d'abord.`,
   rapportConflit: (date) =>
     `sa session du ${date} ne concorde pas avec celle qui commence au même moment dans l'historique de la borne ou dans un rapport déjà ajouté (fin ou énergie différente) ; aucune de ses sessions n'est ajoutée.`,
   dateHeure: (jour, heure) => `${jour} à ${heure}`,
@@ -537,6 +552,8 @@ export const TEXTES = Object.freeze({
   imprimerReleve: 'Imprimer le relevé',
   exporterReleve: 'Exporter le relevé (CSV)',
   releveVide: "Aucune session comptée : le relevé n'additionne que les rapports comptés.",
+  releveNonImprime: (raison) =>
+    `Relevé non imprimé : ses données n'ont pas pu être jointes au PDF (${raison}).`,
   releveInfos: (edition, rapports, comptes) =>
     `${edition} · ${rapports} ${rapports > 1 ? 'rapports reçus' : 'rapport reçu'}, ${comptes} ${comptes > 1 ? 'comptés' : 'compté'}`,
   releveColonneRapports: 'Rapports',

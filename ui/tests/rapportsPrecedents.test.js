@@ -15,6 +15,7 @@ import {
   numeroJour,
   rapportMensuel,
 } from './support/annee.js'
+import { SESSIONS_MAX_AJOUT, SESSIONS_MAX_RAPPORT } from '../src/formats/limites.js'
 
 // The window's open dialog answers what the test puts here; the other commands never answer.
 let fichiersChoisis = null
@@ -61,6 +62,10 @@ function premiereVersion(texte) {
 
 const ENDOMMAGE = (detail) => `le rapport est endommagé (${detail}).`
 
+/** The report with `nombre` counted sessions, copies of its first, beside its left-out ones. */
+const avecSessions = (texte, nombre) =>
+  rapportAvec(texte, (d) => (d.sessions = Array.from({ length: nombre }, () => d.sessions[0])))
+
 describe('an earlier report read for its sessions', () => {
   it('gives the sessions of a report of this station, counted and left out, in its own order', () => {
     const { ok: rapport } = lireRapportPrecedent(FEVRIER, ADRESSE)
@@ -102,6 +107,8 @@ describe('an earlier report read for its sessions', () => {
     ['a month that is none', rapportAvec(JANVIER, (d) => (d.sessions[0].mois = '2025-13')), ENDOMMAGE('session 1 illisible')],
     ['no place of a session', rapportAvec(JANVIER, (d) => delete d.sessions[0].rang), ENDOMMAGE('session 1 illisible')],
     ['a left-out session without its energy', rapportAvec(FEVRIER, (d) => delete d.sessionsEcartees[0].energie), ENDOMMAGE('session exclue 1 illisible')],
+    ['more sessions than a report carries', avecSessions(FEVRIER, SESSIONS_MAX_RAPPORT),
+      `il porte ${(SESSIONS_MAX_RAPPORT + 1).toLocaleString('fr-FR')} sessions, or un rapport en porte au plus ${SESSIONS_MAX_RAPPORT.toLocaleString('fr-FR')}.`],
   ])('refuses %s', (_, texte, erreur) => {
     expect(lireRapportPrecedent(texte, ADRESSE)).toEqual({ erreur })
   })
@@ -349,6 +356,20 @@ describe('a year that holds every session', () => {
       Array(30).fill('2025-04'),
     )
     expect(sessions.value).toHaveLength(285)
+  })
+
+  it('refuses a report that would take the sessions of the reports added past their bound, and adds the others', async () => {
+    const grand = avecSessions(rapports[0].texte, SESSIONS_MAX_AJOUT - 100)
+    await ajouter([
+      { nom: 'grand.pdf', texte: grand },
+      { nom: 'de trop.pdf', texte: avecSessions(rapports[1].texte, 101) },
+      rapports[3],
+    ])
+    expect(etat.messageRapports).toEqual([
+      '2 rapports ajoutés.',
+      `Rapport « de trop.pdf » refusé : avec lui, les rapports ajoutés porteraient plus de ${SESSIONS_MAX_AJOUT.toLocaleString('fr-FR')} sessions, le plus qu'ils portent ensemble ; retirez-en d'abord.`,
+    ])
+    expect(etat.rapportsAjoutes.map((r) => r.fichier)).toEqual(['grand.pdf', nomRapport('2025-04')])
   })
 
   it('brings back the counted sessions of a report of the first version, and says how many it cannot', async () => {

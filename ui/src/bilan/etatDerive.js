@@ -326,9 +326,12 @@ export const reglagesDuFichier = computed(() =>
 export const erreurImpression = computed(() => erreurPeriode.value || erreurReglages.value)
 
 /** The reason shown beside the buttons after a refused print or export, while it holds. */
-export const refus = computed(() =>
-  etat.refusDemande === 'impression' || etat.refusDemande === 'csv' ? erreurImpression.value : '',
-)
+export const refus = computed(() => {
+  if (etat.refusDemande === 'fichiers') return etat.refusFichiers
+  return etat.refusDemande === 'impression' || etat.refusDemande === 'csv'
+    ? erreurImpression.value
+    : ''
+})
 
 watch(
   moisDisponibles,

@@ -4,6 +4,7 @@
 import { FORMAT_RAPPORT, VERSIONS_RAPPORT_LUES } from './donneesRapport.js'
 import { lireJour } from '../commun/calendrier.js'
 import { TEXTES } from '../textes.js'
+import { SESSIONS_MAX_RAPPORT } from './limites.js'
 
 // The station writes its dates in 19 characters, a stamp it cannot read in some 40: far longer is not
 // the station's.
@@ -74,6 +75,10 @@ function lire(texte, adresse) {
   if (!Array.isArray(donnees.sessions)) endommage(TEXTES.rapportSansSessions)
   const ecartees = donnees.sessionsEcartees ?? []
   if (!Array.isArray(ecartees)) endommage(TEXTES.rapportSansSessions)
+  // No more than a report may carry, read before any of them.
+  const nombre = donnees.sessions.length + ecartees.length
+  if (nombre > SESSIONS_MAX_RAPPORT)
+    refuser(TEXTES.rapportTropDeSessionsLues(nombre, SESSIONS_MAX_RAPPORT))
   const toutes = [
     ...donnees.sessions.map((s, i) => session(s, i + 1, { ecartee: false, version })),
     ...ecartees.map((s, i) => session(s, i + 1, { ecartee: true, version })),

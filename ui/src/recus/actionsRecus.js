@@ -192,7 +192,7 @@ export async function imprimerReleve(r) {
   recus.edition = new Date()
   await nextTick()
   const periode = periodeReleve(r)
-  await imprimerAvecFichiers({
+  const imprime = await imprimerAvecFichiers({
     titre: TEXTES.titreReleve(periode),
     titreDocument: TEXTES.titreDocumentReleve(periode),
     fichiers: [
@@ -200,6 +200,7 @@ export async function imprimerReleve(r) {
       { nom: 'releve.json', type: 'application/json', texte: texteReleveJson(r, recus.edition) },
     ],
   })
+  if (imprime.erreur) recus.messages = [TEXTES.releveNonImprime(imprime.erreur)]
 }
 
 /** "Exporter le relevé (CSV)": the payroll CSV, through the window's save dialog. */

@@ -11,6 +11,7 @@ import { lireRapportPrecedent } from '../formats/rapportsPrecedents.js'
 import { jourHorloge, texteHeure } from '../commun/horloge.js'
 import { texteDecimal } from '../commun/argent.js'
 import { TEXTES } from '../textes.js'
+import { SESSIONS_MAX_AJOUT } from '../formats/limites.js'
 
 let prochainId = 1
 
@@ -72,12 +73,15 @@ const tour = () => new Promise((resolve) => setTimeout(resolve, 0))
  * Checks one file the window read ({ nom, texte } or { nom, erreur }) against what is held: { ok: the
  * added report } or { erreur: the French text of its refusal }.
  */
-function verifier(fichier, adresse, tenues, empreintes) {
+function verifier(fichier, adresse, tenues, empreintes, ajoutees) {
   const nom = String(fichier?.nom ?? '')
   const refus = (raison) => ({ erreur: TEXTES.rapportRefuse(nom, raison) })
   if (typeof fichier?.texte !== 'string') return refus(raisonFenetre(fichier?.erreur))
   const lu = lireRapportPrecedent(fichier.texte, adresse)
   if (lu.erreur) return refus(lu.erreur)
+  // The sessions of all the reports added stay within their bound: the list is drawn and costed whole.
+  if (ajoutees + lu.ok.sessions.length > SESSIONS_MAX_AJOUT)
+    return refus(TEXTES.rapportsTropDeSessions(SESSIONS_MAX_AJOUT))
   const marque = empreinte(fichier.texte)
   if (empreintes.has(marque)) return refus(TEXTES.rapportDejaAjoute)
   const conflit = sessionEnConflit(tenues, lu.ok.sessions)
@@ -125,6 +129,7 @@ export async function ajouterRapports() {
   if (!borne) return
   const tenues = sessionsTenues(etat.historiqueActuel?.entrees, etat.rapportsAjoutes)
   const empreintes = new Set(etat.rapportsAjoutes.map((r) => r.empreinte))
+  let ajoutees = etat.rapportsAjoutes.reduce((n, r) => n + r.sessions.length, 0)
   const pris = []
   const refus = []
   try {
@@ -132,11 +137,12 @@ export async function ajouterRapports() {
       etat.lectureRapports = { lus: i + 1, total: fichiers.length }
       await tour()
       if (etat.borneConnectee !== borne) return
-      const v = verifier(fichier, borne.id ?? '', tenues, empreintes)
+      const v = verifier(fichier, borne.id ?? '', tenues, empreintes, ajoutees)
       if (v.erreur) {
         refus.push(v.erreur)
         continue
       }
+      ajoutees += v.ok.sessions.length
       ajoutTenues(tenues, v.ok.sessions)
       empreintes.add(v.ok.empreinte)
       pris.push(v.ok)

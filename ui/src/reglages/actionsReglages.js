@@ -15,6 +15,7 @@ import {
 } from '../formats/calendrierTempo.js'
 import { panneauDeReglages } from '../formats/saisiesTarifs.js'
 import { TEXTES } from '../textes.js'
+import { TAILLE_MAX_REGLAGES, tailleUtf8, texteMio } from '../formats/limites.js'
 
 /** Saves the report's settings to a file the user names; refused while a field of the panel is wrong. */
 export function enregistrerReglages() {
@@ -24,12 +25,16 @@ export function enregistrerReglages() {
     )
     return
   }
+  // A file "Ouvrir des réglages…" would refuse is not written.
+  const texte = texteFichierReglages(reglagesDuFichier.value)
+  if (tailleUtf8(texte) > TAILLE_MAX_REGLAGES) {
+    etat.messageErreur = etat.messageReglages = TEXTES.reglagesNonEnregistres(
+      TEXTES.reglagesTropVolumineux(texteMio(TAILLE_MAX_REGLAGES)),
+    )
+    return
+  }
   etat.messageReglages = ''
-  telecharger(
-    texteFichierReglages(reglagesDuFichier.value),
-    TEXTES.nomFichierReglages,
-    'application/json',
-  )
+  telecharger(texte, TEXTES.nomFichierReglages, 'application/json')
 }
 
 /**

@@ -23,6 +23,13 @@ import { nomFichierCsv, telecharger } from '../pont/telechargement.js'
 import { titreImpression } from '../bilan/rapport.js'
 import { texteRapportJson } from '../formats/donneesRapport.js'
 import { clesUtilisees } from '../tarifs/repartition.js'
+import {
+  SESSIONS_MAX_RAPPORT,
+  TAILLE_MAX_RAPPORT,
+  TAILLE_MAX_SESSIONS_CSV,
+  tailleUtf8,
+  texteMio,
+} from '../formats/limites.js'
 import { TEXTES } from '../textes.js'
 
 const nomBorne = () => etat.borneConnectee?.nom || TEXTES.borneSansNom
@@ -106,20 +113,44 @@ export async function imprimerRapport() {
     return
   }
   etat.refusDemande = ''
+  // A report saved as PDF carries its data, which the application reads back within its bounds: a
+  // report whose data it could not read back is not printed, nor one whose data the window did not take.
+  const nombre = sessionsAffichees.value.length
+  if (nombre > SESSIONS_MAX_RAPPORT) {
+    refuserImpression(TEXTES.rapportTropDeSessions(nombre, SESSIONS_MAX_RAPPORT))
+    return
+  }
   // The header names the day of printing: let it reach the page before the print takes it.
   etat.dateEdition = new Date()
   await nextTick()
+  const csv = texteCsvAffiche()
+  const json = texteRapportAffiche()
+  if (tailleUtf8(json) > TAILLE_MAX_RAPPORT) {
+    refuserImpression(TEXTES.rapportDonneesTropGrandes(texteMio(TAILLE_MAX_RAPPORT)))
+    return
+  }
+  if (tailleUtf8(csv) > TAILLE_MAX_SESSIONS_CSV) {
+    refuserImpression(TEXTES.rapportCsvTropGrand(texteMio(TAILLE_MAX_SESSIONS_CSV)))
+    return
+  }
   const nom = etat.borneConnectee?.nom || TEXTES.borneSansNom
   const periode = periodeTitre(filtre.value)
-  // A report saved as PDF carries its data. Print dialogs offer the title as the file name.
-  await imprimerAvecFichiers({
+  // Print dialogs offer the title as the file name.
+  const imprime = await imprimerAvecFichiers({
     titre: titreImpression(etat.borneConnectee?.nom, filtre.value),
     titreDocument: TEXTES.titreDocumentPdf(nom, periode),
     fichiers: [
-      { nom: 'sessions.csv', type: 'text/csv', texte: texteCsvAffiche() },
-      { nom: 'rapport.json', type: 'application/json', texte: texteRapportAffiche() },
+      { nom: 'sessions.csv', type: 'text/csv', texte: csv },
+      { nom: 'rapport.json', type: 'application/json', texte: json },
     ],
   })
+  if (imprime.erreur) refuserImpression(TEXTES.rapportNonJoint(imprime.erreur))
+}
+
+// Refuses the print for `texte`, said beside its button.
+function refuserImpression(texte) {
+  etat.refusFichiers = texte
+  etat.refusDemande = 'fichiers'
 }
 
 /** Saves the shown sessions as CSV: the window asks where, offering "sessions-{station}-{period}.csv". */
