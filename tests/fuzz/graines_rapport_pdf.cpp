@@ -1,7 +1,10 @@
 // The first inputs of the report reader's fuzzing, written into the folder given (by
-// `tests/fuzz/run rapport_pdf`): small PDFs of every form the reader meets, and a settings file.
+// `tests/fuzz/run rapport_pdf`): small PDFs of every form the reader meets, a settings file, and
+// PDFs carrying the page's own files that the folder holds (page-*.json).
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <string>
@@ -49,5 +52,15 @@ int main(int argc, char** argv) {
                qpdf_o_disable);
     ecrire_pdf(dossier + "sans_fichier.pdf", {}, false, qpdf_o_disable);
     std::ofstream(dossier + "reglages.json", std::ios::binary) << "\xEF\xBB\xBF" << RAPPORT;
+    // The page's own files (tests/fuzz/graines_page.mjs) as the print carries them.
+    for (const auto& entree : std::filesystem::directory_iterator(dossier)) {
+        const std::string nom = entree.path().filename().string();
+        if (nom.rfind("page-", 0) != 0 || entree.path().extension() != ".json") continue;
+        std::ifstream fichier(entree.path(), std::ios::binary);
+        const std::string texte((std::istreambuf_iterator<char>(fichier)),
+                                std::istreambuf_iterator<char>());
+        ecrire_pdf(dossier + entree.path().stem().string() + ".pdf",
+                   {{"sessions.csv", CSV}, {"rapport.json", texte}}, true, qpdf_o_generate);
+    }
     return 0;
 }

@@ -14,9 +14,9 @@ std::vector<QString> choisir_rapports_systeme(QWidget* parent) {
 Resultat<std::string> lire_rapport_precedent(const QString& chemin) {
     const auto octets = lire_fichier(chemin, TAILLE_MAX_RAPPORT, TAILLE_MAX_PDF);
     if (!octets) return echec(octets.error());
-    const std::string_view contenu(octets->constData(), static_cast<std::size_t>(octets->size()));
-    if (contenu.starts_with("%PDF-")) return lire_rapport_pdf_par_module(contenu);
-    return objet_json(contenu, texte_illisible(TEXTE_NI_RAPPORT));
+    return lire_rapport(
+        std::string_view(octets->constData(), static_cast<std::size_t>(octets->size())),
+        lire_rapport_pdf_par_module);
 }
 
 std::vector<Resultat<std::string>> lire_rapports_precedents(

@@ -18,8 +18,6 @@ inline constexpr std::string_view TITRE_RAPPORTS = "Ajouter des rapports précé
 inline constexpr std::string_view FILTRE_RAPPORTS =
     "Rapport PDF ou rapport.json (*.pdf *.json);;Rapport PDF (*.pdf);;Données d'un rapport "
     "(*.json)";
-inline constexpr std::string_view TEXTE_NI_RAPPORT =
-    "ce n'est ni un rapport PDF ni les données JSON d'un rapport";
 inline constexpr std::string_view TEXTE_RAPPORTS_DEJA_OUVERT =
     "La fenêtre d'ajout de rapports est déjà affichée";
 // At most this many files in one batch (config/limites.json), none read past it.

@@ -104,4 +104,10 @@ Resultat<ReglagesLus> lire_reglages(std::string_view octets, LecteurRapportPdf l
     return ReglagesLus{false, std::move(*texte)};
 }
 
+Resultat<std::string> lire_rapport(std::string_view octets, LecteurRapportPdf lire_pdf) {
+    if (commence_par(octets, ENTETE_PDF)) return lire_pdf(octets);
+    if (octets.size() > TAILLE_MAX_RAPPORT) return echec(texte_trop_volumineux(TAILLE_MAX_RAPPORT));
+    return objet_json(octets, texte_illisible(TEXTE_NI_RAPPORT));
+}
+
 }  // namespace zelvo

@@ -69,6 +69,8 @@ inline constexpr std::string_view TEXTE_RAPPORT_NON_JSON =
     "le rapport joint à ce PDF n'est pas un texte JSON valide";
 inline constexpr std::string_view TEXTE_NI_REGLAGES_NI_PDF =
     "ce n'est ni un fichier de réglages (JSON) ni un rapport PDF";
+inline constexpr std::string_view TEXTE_NI_RAPPORT =
+    "ce n'est ni un rapport PDF ni les données JSON d'un rapport";
 inline constexpr std::string_view TEXTE_PAS_UN_PDF = "ce n'est pas un fichier PDF";
 
 // Why a report PDF's reading was stopped (lecture_bornee.h), each after "Fichier illisible : ".
@@ -111,6 +113,10 @@ using LecteurRapportPdf = Resultat<std::string> (*)(std::string_view pdf);
 // A settings file (a JSON object, at most TAILLE_MAX_REGLAGES) or a report PDF (at most
 // TAILLE_MAX_PDF), whose report `lire_pdf` reads. The error is the text for the user.
 Resultat<ReglagesLus> lire_reglages(std::string_view octets, LecteurRapportPdf lire_pdf);
+
+// An earlier report: a report PDF (at most TAILLE_MAX_PDF), whose report `lire_pdf` reads, or its
+// rapport.json (a JSON object, at most TAILLE_MAX_RAPPORT). The error is the text for the user.
+Resultat<std::string> lire_rapport(std::string_view octets, LecteurRapportPdf lire_pdf);
 
 // A JSON object, its byte-order mark left out (the page's JSON reader does not take one); else
 // the error `erreur`.
