@@ -1,6 +1,5 @@
 #include "pdf_essai.h"
 
-#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <QBuffer>
@@ -29,8 +28,8 @@ QByteArray pdf_de_rapport(std::vector<PieceJointe> pieces) {
     }
     const DonneesRapport donnees{"Rapport de charge", "essai", std::move(pieces)};
     auto numerote = numeroter_pages(octets, 30, {}, donnees.pieces.empty() ? nullptr : &donnees);
-    EXPECT_TRUE(numerote.has_value()) << (numerote ? "" : numerote.error());
-    return numerote ? *numerote : QByteArray();
+    if (!numerote) throw std::runtime_error("pdf_de_rapport : " + numerote.error());
+    return *numerote;
 }
 
 std::string comprimer(std::string_view octets) {

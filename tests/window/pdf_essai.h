@@ -1,6 +1,7 @@
 // Report PDFs for the tests: made as the print makes them (a page drawn by Qt, then numbered and
 // given the report's files by the PDF code), and changed by hand as another program, a damaged
-// download or a hostile sender may change one (an incremental update written byte by byte).
+// download or a hostile sender may change one (an incremental update written byte by byte). The
+// window tests and the bench of the files' bounds use them.
 #pragma once
 
 #include <QByteArray>
@@ -14,7 +15,8 @@
 
 namespace zelvo::essai {
 
-// One page of text, carrying `pieces` as the report's files (none: a PDF without files).
+// One page of text, carrying `pieces` as the report's files (none: a PDF without files). Throws
+// std::runtime_error if the PDF code fails.
 QByteArray pdf_de_rapport(std::vector<PieceJointe> pieces);
 
 // `octets` compressed with zlib (Flate).
