@@ -349,6 +349,7 @@ export const TEXTES = Object.freeze({
     `il porte ${n.toLocaleString('fr-FR')} sessions, or un rapport en porte au plus ${max.toLocaleString('fr-FR')}.`,
   rapportsTropDeSessions: (max) =>
     `avec lui, les rapports ajoutés porteraient plus de ${max.toLocaleString('fr-FR')} sessions, le plus qu'ils portent ensemble ; retirez-en d'abord.`,
+  rapportIllisible: "le fichier n'a pas pu être lu.",
   rapportConflit: (date) =>
     `sa session du ${date} ne concorde pas avec celle qui commence au même moment dans l'historique de la borne ou dans un rapport déjà ajouté (fin ou énergie différente) ; aucune de ses sessions n'est ajoutée.`,
   dateHeure: (jour, heure) => `${jour} à ${heure}`,

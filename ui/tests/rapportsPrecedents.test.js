@@ -91,6 +91,12 @@ describe('an earlier report read for its sessions', () => {
   it.each([
     ['another station', rapportMensuel('2025-01', { adresse: '0A:1B:2C:3D:4E:60', nom: 'ZARO-Garage' }),
       "c'est le rapport d'une autre borne (ZARO-Garage, 0A:1B:2C:3D:4E:60), pas de celle qui est connectée."],
+    // The name is quoted only when it is a text: an object there once made the batch's reading throw.
+    ['another station whose name is an object', rapportAvec(rapportMensuel('2025-01', { adresse: '0A:1B:2C:3D:4E:60' }), (d) => (d.borne.nom = { toString: 1 })),
+      "c'est le rapport d'une autre borne (0A:1B:2C:3D:4E:60), pas de celle qui est connectée."],
+    ['another station whose name is a list', rapportAvec(rapportMensuel('2025-01', { adresse: '0A:1B:2C:3D:4E:60' }), (d) => (d.borne.nom = ['Garage'])),
+      "c'est le rapport d'une autre borne (0A:1B:2C:3D:4E:60), pas de celle qui est connectée."],
+    ['a station address that is an object', rapportAvec(JANVIER, (d) => (d.borne.adresse = { toUpperCase: 1 })), ENDOMMAGE('borne illisible')],
     ['a settings file', texteFichierReglages(reglagesVides()), "ce n'est pas un rapport de l'Éditeur de rapport."],
     ['a JSON list', '[]', "ce n'est pas un rapport de l'Éditeur de rapport."],
     ['text that is not JSON', 'N°;Date de début', "ce n'est pas un texte JSON lisible."],
@@ -336,6 +342,12 @@ describe('a year that holds every session', () => {
         texte: rapportMensuel('2025-03', { adresse: '0A:1B:2C:3D:4E:60', nom: 'ZARO' }),
       },
       { nom: 'abîmé.pdf', erreur: 'Fichier illisible : PDF endommagé ou protégé' },
+      {
+        nom: 'nom objet.json',
+        texte: rapportAvec(rapportMensuel('2025-03', { adresse: '0A:1B:2C:3D:4E:60' }), (d) => {
+          d.borne.nom = { toString: 1 }
+        }),
+      },
       { nom: 'énorme.pdf', erreur: 'Fichier trop volumineux (plus de 20 Mio)' },
       { nom: 'mai.pdf', texte: conflit },
       { nom: 'futur.json', texte: rapportAvec(rapports[0].texte, (d) => (d.version = 3)) },
@@ -344,6 +356,7 @@ describe('a year that holds every session', () => {
     const refus = [
       "Rapport « autre.pdf » refusé : c'est le rapport d'une autre borne (ZARO, 0A:1B:2C:3D:4E:60), pas de celle qui est connectée.",
       'Rapport « abîmé.pdf » refusé : fichier illisible : PDF endommagé ou protégé.',
+      "Rapport « nom objet.json » refusé : c'est le rapport d'une autre borne (0A:1B:2C:3D:4E:60), pas de celle qui est connectée.",
       'Rapport « énorme.pdf » refusé : fichier trop volumineux (plus de 20 Mio).',
       "Rapport « mai.pdf » refusé : sa session du 10 mai 2025 à 18:03 ne concorde pas avec celle qui commence au même moment dans l'historique de la borne ou dans un rapport déjà ajouté (fin ou énergie différente) ; aucune de ses sessions n'est ajoutée.",
       'Rapport « futur.json » refusé : il est à la version 3 du format, que cette application ne lit pas (elle lit les versions 1 et 2).',

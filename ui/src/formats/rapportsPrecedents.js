@@ -18,8 +18,9 @@ const refuser = (raison) => {
 }
 const endommage = (detail) => refuser(TEXTES.rapportEndommage(detail))
 
-// A name from the file, as a refusal quotes it: a text, not too long to read.
-const court = (texte) => [...String(texte ?? '')].slice(0, 60).join('')
+// A name from the file, as a refusal quotes it: a text, not too long to read; anything else is no name.
+const court = (texte) =>
+  typeof texte === 'string' ? [...texte.slice(0, 240)].slice(0, 60).join('') : ''
 
 const estObjet = (v) => v !== null && typeof v === 'object' && !Array.isArray(v)
 
@@ -56,7 +57,8 @@ function session(valeur, n, { ecartee, version }) {
 function lire(texte, adresse) {
   let donnees
   try {
-    donnees = JSON.parse(String(texte).replace(/^\uFEFF/, ''))
+    if (typeof texte !== 'string') refuser(TEXTES.rapportPasJson)
+    donnees = JSON.parse(texte.replace(/^\uFEFF/, ''))
   } catch {
     refuser(TEXTES.rapportPasJson)
   }
@@ -105,6 +107,9 @@ export function lireRapportPrecedent(texte, adresse) {
     return { ok: lire(texte, adresse) }
   } catch (e) {
     if (e instanceof Refus) return { erreur: e.message }
-    throw e
+    // A fault of this reader, not of the file: the file is still refused, never half read, and the
+    // other files of its batch are read.
+    console.error('lecture d’un rapport précédent :', e)
+    return { erreur: TEXTES.rapportIllisible }
   }
 }

@@ -74,7 +74,7 @@ const tour = () => new Promise((resolve) => setTimeout(resolve, 0))
  * added report } or { erreur: the French text of its refusal }.
  */
 function verifier(fichier, adresse, tenues, empreintes, ajoutees) {
-  const nom = String(fichier?.nom ?? '')
+  const nom = typeof fichier?.nom === 'string' ? fichier.nom : ''
   const refus = (raison) => ({ erreur: TEXTES.rapportRefuse(nom, raison) })
   if (typeof fichier?.texte !== 'string') return refus(raisonFenetre(fichier?.erreur))
   const lu = lireRapportPrecedent(fichier.texte, adresse)

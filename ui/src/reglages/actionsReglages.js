@@ -62,7 +62,7 @@ export async function ouvrirReglages() {
     return
   }
   Object.assign(etat.reglages, panneauDeReglages(lu.ok))
-  etat.messageReglages = TEXTES.reglagesOuverts(String(fichier.nom ?? ''))
+  etat.messageReglages = TEXTES.reglagesOuverts(typeof fichier.nom === 'string' ? fichier.nom : '')
 }
 
 /**
@@ -80,7 +80,7 @@ export async function ouvrirCalendrierTempo(saisie, pendant = () => {}) {
   const ouvert = await ouvrirFichiers('tempo', () => pendant({ message: TEXTES.lectureFichier }))
   if (ouvert.erreur) return refuser(ouvert.erreur)
   if (!ouvert.ok) return null
-  const nom = String(ouvert.ok.nom ?? '')
+  const nom = typeof ouvert.ok.nom === 'string' ? ouvert.ok.nom : ''
   const octets = ouvert.ok.octets
   const lu = octets ? lireCalendrierTempo(octets) : { erreur: TEXTES.calendrierSansJour }
   if (lu.erreur) return refuser(TEXTES.calendrierRefuse(nom, lu.erreur))
