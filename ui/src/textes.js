@@ -412,6 +412,13 @@ export const TEXTES = Object.freeze({
   calendrierTropGrand: (taille) =>
     `le fichier dépasse ${taille}, alors qu’un calendrier Tempo ne fait que quelques kilo-octets.`,
   calendrierArchiveIllisible: "l'archive ZIP est illisible ou endommagée.",
+  calendrierArchiveChiffree: "l'archive ZIP est protégée par un mot de passe.",
+  calendrierArchiveMethode:
+    "l'archive ZIP est compressée d'une façon que l'application ne lit pas.",
+  calendrierArchiveTaille: (nom) =>
+    `l'archive ZIP est endommagée : le fichier « ${nom} » n'a pas la taille qu'elle annonce.`,
+  calendrierArchiveCrc: (nom) =>
+    `l'archive ZIP est endommagée : le contenu du fichier « ${nom} » ne correspond pas à son code de contrôle (CRC).`,
   calendrierArchiveVide: "l'archive ne contient aucun calendrier (un fichier .xls, .csv ou .txt).",
   calendrierArchivePlusieurs: (n) =>
     `l'archive contient ${n} fichiers .xls, .csv ou .txt ; ouvrez celui de la saison voulue.`,

@@ -2,7 +2,7 @@
 // Latin-1), that text alone, and a spreadsheet's CSV in each encoding and separator, each built here in
 // its shape; what is refused whole; and the days put into a Tempo tariff's typed lists.
 import { describe, expect, it } from 'vitest'
-import { strToU8, zipSync } from 'fflate'
+import { deflateSync, strToU8, zipSync } from 'fflate'
 import {
   TAILLE_MAX_CALENDRIER,
   fusionnerCalendrier,
@@ -49,10 +49,64 @@ const LU = {
 }
 const fr = (jour) => jour.split('-').reverse().join('/')
 
+/**
+ * A one-file ZIP with what its local header and its central directory state changed alike (`champs`:
+ * { crc, taille, methode, drapeaux }), so that the archive's structure holds and only its word is wrong.
+ */
+function retouche(zip, champs) {
+  const o = zip.slice()
+  const v = new DataView(o.buffer)
+  const centrale = o.findIndex((_, i) => v.getUint32(i, true) === 0x02014b50)
+  const places = { drapeaux: [6, 8, 2], methode: [8, 10, 2], crc: [14, 16, 4], taille: [22, 24, 4] }
+  for (const [champ, valeur] of Object.entries(champs)) {
+    const [local, central, n] = places[champ]
+    const ecrire = (i) => (n === 2 ? v.setUint16(i, valeur, true) : v.setUint32(i, valeur, true))
+    ecrire(local)
+    ecrire(centrale + central)
+  }
+  return o
+}
+const lire32 = (zip, i) => new DataView(zip.buffer, zip.byteOffset).getUint32(i, true)
+
+/** A ZIP of RTE's text, and the same with a white day moved in its stored bytes (the CRC left as it was). */
+const RTE_STOCKE = zipSync({ 'tempo.xls': latin1(texteRte(JOURS)) }, { level: 0 })
+const JOUR_DEPLACE = (() => {
+  const o = RTE_STOCKE.slice()
+  const i = new TextDecoder('latin1').decode(o).indexOf('2025-01-14\tBLANC')
+  o[i + 9] = '8'.charCodeAt(0)
+  return o
+})()
+
+/**
+ * A ZIP whose calendar is 16 MiB of zeros deflated (some 16 kB), stating the size `taille`: a bomb when
+ * that size is a lie.
+ */
+function bombe(taille) {
+  const vrai = zipSync({ 'tempo.xls': new Uint8Array(8) })
+  const flux = deflateSync(new Uint8Array(16 * 1024 * 1024))
+  // The same archive with the 8 bytes' data replaced by the large stream (its header and directory moved).
+  const local = 30 + 'tempo.xls'.length
+  const ancien = lire32(vrai, 18)
+  const o = new Uint8Array(vrai.length - ancien + flux.length)
+  o.set(vrai.subarray(0, local))
+  o.set(flux, local)
+  o.set(vrai.subarray(local + ancien), local + flux.length)
+  const v = new DataView(o.buffer)
+  const centrale = local + flux.length
+  v.setUint32(18, flux.length, true)
+  v.setUint32(centrale + 20, flux.length, true)
+  v.setUint32(o.length - 6, centrale, true)
+  v.setUint16(8, 8, true)
+  v.setUint16(centrale + 10, 8, true)
+  return retouche(o, { taille, crc: 0 })
+}
+
 describe('a Tempo calendar read from each shape of file', () => {
   // prettier-ignore
   it.each([
     ["RTE's download: a ZIP holding the .xls text in Latin-1", zipSync({ 'eCO2mix_RTE_tempo_2024-2025.xls': latin1(texteRte(JOURS)) })],
+    ["RTE's ZIP written as a stream: its local header states no size, a descriptor after the data does",
+      (() => { const z = retouche(zipSync({ 'tempo.xls': latin1(texteRte(JOURS)) }), { drapeaux: 8 }); z.fill(0, 14, 26); return z })()],
     ["RTE's ZIP, its text with Windows line ends", zipSync({ 'eCO2mix_RTE_tempo_2024-2025.xls': latin1(texteRte(JOURS, '\r\n')) })],
     ["RTE's .xls text alone", latin1(texteRte(JOURS))],
     ["RTE's text saved again in UTF-8", utf8(texteRte(JOURS, '\r\n'))],
@@ -126,6 +180,18 @@ describe('a file refused whole', () => {
     ['a ZIP without a calendar', zipSync({ 'lisez-moi.pdf': utf8('%PDF-') }), "l'archive ne contient aucun calendrier (un fichier .xls, .csv ou .txt)."],
     ['a ZIP with two calendars', zipSync({ 'a.xls': latin1(texteRte(JOURS)), 'b.csv': utf8('2025-01-14;BLEU') }), "l'archive contient 2 fichiers .xls, .csv ou .txt ; ouvrez celui de la saison voulue."],
     ['a ZIP cut short', zipSync({ 'tempo.xls': latin1(texteRte(JOURS)) }).slice(0, 60), "l'archive ZIP est illisible ou endommagée."],
+    // A ZIP read strictly: its CRC and sizes checked, nothing inflated past what it states nor the bound.
+    ['a ZIP whose stored text changed under its CRC (a white day moved)', JOUR_DEPLACE, "l'archive ZIP est endommagée : le contenu du fichier « tempo.xls » ne correspond pas à son code de contrôle (CRC)."],
+    ['a ZIP whose CRC is wrong', retouche(zipSync({ 'tempo.xls': latin1(texteRte(JOURS)) }), { crc: 0x12345678 }), "l'archive ZIP est endommagée : le contenu du fichier « tempo.xls » ne correspond pas à son code de contrôle (CRC)."],
+    ['a ZIP stating a size too short (the last days would be dropped)', retouche(zipSync({ 'tempo.xls': latin1(texteRte(JOURS)) }), { taille: 60 }), "l'archive ZIP est endommagée : le fichier « tempo.xls » n'a pas la taille qu'elle annonce."],
+    ['a ZIP stating a size too long', retouche(zipSync({ 'tempo.xls': latin1(texteRte(JOURS)) }), { taille: 4000 }), "l'archive ZIP est endommagée : le fichier « tempo.xls » n'a pas la taille qu'elle annonce."],
+    ['a stored ZIP stating another size', retouche(RTE_STOCKE, { taille: 60 }), "l'archive ZIP est endommagée : le fichier « tempo.xls » n'a pas la taille qu'elle annonce."],
+    ['a ZIP of 16 kB stating 1 kB that inflates to 16 MiB', bombe(1024), "l'archive ZIP est endommagée : le fichier « tempo.xls » n'a pas la taille qu'elle annonce."],
+    ['a ZIP of 16 kB stating its 16 MiB', bombe(16 * 1024 * 1024), `le fichier dépasse ${TAILLE_MAX_CALENDRIER / 1024 / 1024} Mio, alors qu’un calendrier Tempo ne fait que quelques kilo-octets.`],
+    ['an encrypted ZIP', retouche(zipSync({ 'tempo.xls': latin1(texteRte(JOURS)) }), { drapeaux: 1 }), "l'archive ZIP est protégée par un mot de passe."],
+    ['a ZIP compressed another way (bzip2)', retouche(zipSync({ 'tempo.xls': latin1(texteRte(JOURS)) }), { methode: 12 }), "l'archive ZIP est compressée d'une façon que l'application ne lit pas."],
+    ['a ZIP whose deflated data is damaged', (() => { const z = zipSync({ 'tempo.xls': latin1(texteRte(JOURS)) }); z.fill(0xff, 40, 60); return z })(), "l'archive ZIP est illisible ou endommagée."],
+    ['a ZIP whose directory points past its end', (() => { const z = zipSync({ 'tempo.xls': latin1(texteRte(JOURS)) }); new DataView(z.buffer).setUint32(z.length - 6, z.length, true); return z })(), "l'archive ZIP est illisible ou endommagée."],
     ['a workbook saved by a spreadsheet (.xlsx)', zipSync({ '[Content_Types].xml': utf8('<Types/>'), 'xl/workbook.xml': utf8('<workbook/>') }), "c'est un classeur Excel : enregistrez-le d'abord au format CSV (date;couleur), ou ouvrez le fichier téléchargé sur le site de RTE."],
     ['a workbook of Excel 97 (.xls)', Uint8Array.from([0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1, 0, 0]), "c'est un classeur Excel : enregistrez-le d'abord au format CSV (date;couleur), ou ouvrez le fichier téléchargé sur le site de RTE."],
   ])('%s', (_, octets, erreur) => {

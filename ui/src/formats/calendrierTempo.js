@@ -1,7 +1,6 @@
 // A Tempo calendar from a file (RTE's download, its text alone, or a date;couleur CSV), read whole or
 // refused whole with a French reason, and its days put into a Tempo tariff's lists.
 
-import { unzipSync } from 'fflate'
 import {
   cleJour,
   existe,
@@ -12,6 +11,7 @@ import {
 import { ANNEE_MAX, ANNEE_MIN, itemsListeJours, simple } from '../tarifs/dates.js'
 import { JOURS_COLORES_MAX } from '../tarifs/tarification.js'
 import { TAILLE_MAX_CALENDRIER, texteMio } from './limites.js'
+import { extraireZip, fichiersZip } from './zip.js'
 import { TEXTES } from '../textes.js'
 
 export { TAILLE_MAX_CALENDRIER }
@@ -29,37 +29,37 @@ const ZIP = [0x50, 0x4b]
 const CLASSEUR_OLE = [0xd0, 0xcf, 0x11, 0xe0]
 const CALENDRIER_DANS_ARCHIVE = /\.(xls|csv|txt)$/i
 
-/** The bytes of the one calendar a ZIP holds: { ok: bytes } or { erreur }. */
+// Why a ZIP's calendar could not be taken (formats/zip.js), as the panel says it.
+const ERREURS_ARCHIVE = {
+  illisible: () => TEXTES.calendrierArchiveIllisible,
+  tropGrand: () => TROP_GRAND,
+  chiffre: () => TEXTES.calendrierArchiveChiffree,
+  methode: () => TEXTES.calendrierArchiveMethode,
+  taille: (nom) => TEXTES.calendrierArchiveTaille(nom),
+  crc: (nom) => TEXTES.calendrierArchiveCrc(nom),
+}
+
+/** A name from the archive, as a refusal quotes it: not too long to read. */
+const court = (nom) => [...nom.slice(0, 240)].slice(0, 60).join('')
+
+/** The bytes of the one calendar a ZIP holds, read strictly: { ok: bytes } or { erreur }. */
 function deLArchive(octets) {
-  const candidats = []
-  let tropGrand = false
-  let classeur = false
-  let fichiers
-  try {
-    fichiers = unzipSync(octets, {
-      filter: (f) => {
-        if (/^xl\//.test(f.name)) classeur = true
-        const retenu =
-          CALENDRIER_DANS_ARCHIVE.test(f.name) &&
-          !/(^|\/)(__MACOSX\/|\._)/.test(f.name) &&
-          !f.name.endsWith('/')
-        if (!retenu) return false
-        candidats.push(f.name)
-        if (f.originalSize > TAILLE_MAX_CALENDRIER) tropGrand = true
-        return !tropGrand && candidats.length === 1
-      },
-    })
-  } catch {
-    return { erreur: TEXTES.calendrierArchiveIllisible }
-  }
-  if (tropGrand) return { erreur: TROP_GRAND }
+  const liste = fichiersZip(octets)
+  if (liste.erreur) return { erreur: TEXTES.calendrierArchiveIllisible }
+  const classeur = liste.ok.some((f) => /^xl\//.test(f.nom))
+  const candidats = liste.ok.filter(
+    (f) =>
+      CALENDRIER_DANS_ARCHIVE.test(f.nom) &&
+      !/(^|\/)(__MACOSX\/|\._)/.test(f.nom) &&
+      !f.nom.endsWith('/'),
+  )
   if (candidats.length === 0)
     return { erreur: classeur ? TEXTES.calendrierClasseur : TEXTES.calendrierArchiveVide }
   if (candidats.length > 1) return { erreur: TEXTES.calendrierArchivePlusieurs(candidats.length) }
-  const contenu = fichiers[candidats[0]]
-  // The size the archive states is only its word: the bytes themselves are measured.
-  if (!contenu || contenu.length > TAILLE_MAX_CALENDRIER) return { erreur: TROP_GRAND }
-  return { ok: contenu }
+  const [fichier] = candidats
+  const lu = extraireZip(octets, fichier, TAILLE_MAX_CALENDRIER)
+  if (lu.erreur) return { erreur: ERREURS_ARCHIVE[lu.erreur](court(fichier.nom)) }
+  return lu
 }
 
 /** The text of the bytes: UTF-8 when they are, else Latin-1 (as Windows writes it); no byte-order mark. */
