@@ -143,7 +143,7 @@ describe('the chart', () => {
         const mois = `${2025 + Math.floor(i / 12)}-${String((i % 12) + 1).padStart(2, '0')}`
         return entree(i, `${mois}-10 10:00:00`, `${mois}-10 11:00:00`, i + 1)
       }),
-      MAINTENANT,
+      new Date(Date.UTC(2027, 0, 31)),
     )
     const b = barresGraphique(deuxAns, { modeFiltre: 'tout' }, new Set([0, 23]))
     expect(b).toHaveLength(24)

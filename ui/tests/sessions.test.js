@@ -7,6 +7,8 @@ import { modeleSessions } from '../src/sessions/sessions.js'
 
 // 12:00 UTC on 31 January 2026 is already 1 February in the suite's time zone.
 const MAINTENANT = new Date(Date.UTC(2026, 0, 31, 12, 0, 0))
+// A date after the leap year 2028, for stamps of that year to be true.
+const EN_2029 = new Date(Date.UTC(2029, 0, 31, 12, 0, 0))
 const INVALIDE = 'invalide([00, 00, 3C, 00, 00, 00, 00])'
 
 const entree = (index, debut, fin, energie = 1.5) => ({ index, debut, fin, energie })
@@ -228,12 +230,6 @@ describe('stamps that date nothing', () => {
       ['2025-02', '2025-02-28', null, false, true, '29 février', '20:00 — 22:00', 'Durée inconnue'],
     ],
     [
-      '29 February of a leap year is a day',
-      '2028-02-29 20:00:00',
-      '2028-02-29 22:00:00',
-      ['2028-02', '2028-02-29', 120, false, false, '29 février', '20:00 — 22:00', '2h 0m'],
-    ],
-    [
       'a wrong-clock start, an end on 31 November',
       '2000-01-01 00:03:00',
       '2025-11-31 10:00:00',
@@ -245,11 +241,63 @@ describe('stamps that date nothing', () => {
       '2000-02-31 01:15:00',
       ['2026-01', '2026-01-01', null, true, true, 'janvier', 'Session #0', 'Durée inconnue'],
     ],
+    // Later than the computer's date (31 January 2026, 1 February in the suite's zone) by more than the
+    // clock's margin of two days: the stamp dates nothing, like one before 2025.
+    [
+      'an end in 2127 after a start in 2025: a session a century long dates by its start only',
+      '2025-05-01 17:00:00',
+      '2127-12-31 00:00:00',
+      ['2025-05', '2025-05-01', null, false, true, '1 mai', '17:00 — 00:00', 'Durée inconnue'],
+    ],
+    [
+      'an end three days ahead of the computer',
+      '2026-01-31 10:00:00',
+      '2026-02-04 13:00:00',
+      ['2026-01', '2026-01-31', null, false, true, '31 janvier', '10:00 — 13:00', 'Durée inconnue'],
+    ],
+    [
+      'an end a day ahead of the computer, within the margin',
+      '2026-02-01 10:00:00',
+      '2026-02-01 12:00:00',
+      ['2026-02', '2026-02-01', 120, false, false, '1 février', '10:00 — 12:00', '2h 0m'],
+    ],
+    [
+      'a start and an end in 2127',
+      '2127-01-01 17:00:00',
+      '2127-01-01 18:00:00',
+      ['2026-01', '2026-01-01', null, true, true, 'janvier', 'Session #0', 'Durée inconnue'],
+    ],
+    [
+      'a start in 2127 and a dated end',
+      '2127-01-01 17:00:00',
+      '2025-11-03 10:00:00',
+      ['2025-11', '2025-11-01', null, true, true, 'novembre', 'Terminé à 10:00', 'Durée inconnue'],
+    ],
+    [
+      'a start after a reset (2000) and an end in 2127',
+      '2000-01-01 00:03:00',
+      '2127-01-01 00:00:00',
+      ['2026-01', '2026-01-01', null, true, true, 'janvier', 'Session #0', 'Durée inconnue'],
+    ],
   ])('%s', (_, debut, fin, attendu) => {
     const [s] = modele(entree(0, debut, fin))
     expect(lu(s)).toEqual(attendu)
     // The stamps' own fields, not rolled over.
     expect([s.debutTexte, s.finTexte]).toEqual([debut, fin])
+  })
+
+  it('29 February of a leap year is a day', () => {
+    const [s] = modeleSessions([entree(0, '2028-02-29 20:00:00', '2028-02-29 22:00:00')], EN_2029)
+    expect(lu(s)).toEqual([
+      '2028-02',
+      '2028-02-29',
+      120,
+      false,
+      false,
+      '29 février',
+      '20:00 — 22:00',
+      '2h 0m',
+    ])
   })
 
   it('an end the station wrote before its start, in the same year, still lasts 0 min', () => {
@@ -266,7 +314,7 @@ describe('stamps that date nothing', () => {
         entrees.push(entree(entrees.length, `${d} 20:00:00`, '2000-01-01 00:00:00'))
       }
     }
-    const jours = new Set(modele(...entrees).map((s) => s.jourClasse))
+    const jours = new Set(modeleSessions(entrees, EN_2029).map((s) => s.jourClasse))
     for (const jour of jours) {
       const [a, m, j] = jour.split('-').map(Number)
       const date = new Date(Date.UTC(a, m - 1, j))

@@ -5,7 +5,6 @@ import { somme, texteArrondi, texteCentimes, decimal } from '../commun/argent.js
 import { secondeAbsolue } from '../commun/horloge.js'
 import { lirePeriode, sousTitrePeriode } from '../sessions/periodes.js'
 import { cleJour, existe, labelMois } from '../commun/calendrier.js'
-import { ANNEE_FIABLE } from '../sessions/sessions.js'
 import { objetReglages } from './reglages.js'
 import { lireReglagesDuJson } from './fichierReglages.js'
 import { REPARTITION_DEFAUT, coutsDesSessions, totaux } from '../tarifs/repartition.js'
@@ -51,8 +50,8 @@ function horodatage(texte, champs) {
 }
 
 /**
- * A session's start and end: a start is dated unless its row is marked ⚠️; an end is dated from the
- * year the station's clock is trusted, as the paper then shows "Terminé à …". A day its month does not
+ * A session's start and end: a start is dated unless its row is marked ⚠️; an end is dated when it
+ * dates its session (sessions.js estDatee), as the paper then shows "Terminé à …". A day its month does not
  * have (31 February) dates nothing: it is never written as the day it would roll over to.
  */
 function horodatages(s) {
@@ -60,7 +59,7 @@ function horodatages(s) {
     champs && existe(champs.annee, champs.mois, champs.jour) ? champs : null
   return {
     debut: horodatage(s.debutTexte, s.horlogeInstable ? null : datee(s.debut)),
-    fin: horodatage(s.finTexte, s.fin && s.fin.annee >= ANNEE_FIABLE ? datee(s.fin) : null),
+    fin: horodatage(s.finTexte, s.finDatee ? datee(s.fin) : null),
   }
 }
 

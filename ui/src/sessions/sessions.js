@@ -3,7 +3,7 @@
 
 import { TEXTES } from '../textes.js'
 import { ZERO, decimal, texteArrondi } from '../commun/argent.js'
-import { minutesEntre, texteHeure } from '../commun/horloge.js'
+import { minutesEntre, secondeAbsolue, texteHeure } from '../commun/horloge.js'
 import {
   cleJour,
   cleMois,
@@ -18,6 +18,35 @@ import {
 
 // Before this year the station's clock is known to be wrong (it starts at 2000 after a power loss).
 export const ANNEE_FIABLE = 2025
+
+// This application sets the station's clock to the computer's wall clock when it connects; a stamp
+// later than the computer's date by more than this margin cannot be true (the station's year has seven
+// bits, up to 2127) and dates nothing. Two days hold what honestly parts the two clocks: another time zone
+// on either side (at most 26 hours apart), summer time, a clock that drifted for months unset, or a
+// computer a day behind.
+export const MARGE_HORLOGE = 2 * 24 * 3600
+
+/** The latest wall-clock second a stamp may hold at `maintenant` (a Date): its local date and the margin. */
+export function secondeLimite(maintenant) {
+  const m = maintenant
+  const local = Date.UTC(
+    m.getFullYear(),
+    m.getMonth(),
+    m.getDate(),
+    m.getHours(),
+    m.getMinutes(),
+    m.getSeconds(),
+  )
+  return local / 1000 + MARGE_HORLOGE
+}
+
+/**
+ * Whether a stamp's fields (lireDate) date their session: from the year the station's clock is trusted,
+ * and not past `limite` (secondeLimite).
+ */
+export function estDatee(d, limite) {
+  return d !== null && d.annee >= ANNEE_FIABLE && secondeAbsolue(d) <= limite
+}
 
 // The valid date text of the station: YYYY-MM-DD HH:MM:SS. The station writes its fields as they are:
 // the day is only known not to be 0 and the second may reach 65, so the reader keeps those rather than
@@ -83,10 +112,9 @@ function textesLigne(s) {
       energie,
     }
   }
-  const heure =
-    s.fin && s.fin.annee >= ANNEE_FIABLE
-      ? TEXTES.termineA + heureDe(s.fin)
-      : TEXTES.session + String(s.index ?? '')
+  const heure = s.finDatee
+    ? TEXTES.termineA + heureDe(s.fin)
+    : TEXTES.session + String(s.index ?? '')
   return {
     date: labelMoisSeul(s.moisLogique),
     dateAnnee: labelMois(s.moisLogique),
@@ -120,15 +148,18 @@ function jourDeClassement(moisLogique, horlogeInstable, debut, fin) {
  * sessions of earlier reports (their `source`: sessions/fusion.js) come first, oldest filing day first,
  * then the station's by index; `cle` is the place in that list.
  *
- * Each sequence (the station's, each report's) is filed on its own: under its end's month when the end
- * is dated from 2025, else its start's; with neither, under the month of the entry before it (the clock
- * was reset between them), its report's (`moisRapport`), or the current UTC month. The duration is
- * unknown when a stamp dates nothing (undated, 31 February) or the clock was reset during the session;
- * such a session is costed as one of unknown duration. The row's texts keep the stamps as written.
+ * A stamp dates its session from 2025 and up to the computer's date and its margin (estDatee). Each
+ * sequence (the station's, each report's) is filed on its own: under its end's month when the end is
+ * dated, else its start's; with neither, under the month of the entry before it (the clock was reset
+ * between them), its report's (`moisRapport`), or the current UTC month. The duration is unknown when a
+ * stamp dates nothing (undated, 31 February, later than the computer's date) or the clock was reset
+ * during the session; such a session is costed as one of unknown duration. `finDatee` says whether the
+ * end dates it. The row's texts keep the stamps as written.
  */
 export function modeleSessions(entrees, maintenant) {
   if (!Array.isArray(entrees)) return []
   const triees = enSuites(entrees)
+  const limite = secondeLimite(maintenant)
   let moisPorte = ''
   let suite = null
   const modele = triees.map((entree) => {
@@ -139,21 +170,23 @@ export function modeleSessions(entrees, maintenant) {
     }
     const debut = lireDate(entree.debut)
     const fin = lireDate(entree.fin)
-    // A year that cannot be read makes every comparison with it false.
-    const anneeDebut = debut ? debut.annee : NaN
-    const anneeFin = fin ? fin.annee : NaN
+    const debutDate = estDatee(debut, limite)
+    const finDatee = estDatee(fin, limite)
     let moisLogique
-    if (anneeFin >= ANNEE_FIABLE) moisLogique = moisPorte = moisDe(fin)
-    else if (anneeDebut >= ANNEE_FIABLE) moisLogique = moisPorte = moisDe(debut)
+    if (finDatee) moisLogique = moisPorte = moisDe(fin)
+    else if (debutDate) moisLogique = moisPorte = moisDe(debut)
     else moisLogique = moisPorte || entree.moisRapport || moisCourantUtc(maintenant)
-    const horlogeInstable = !(anneeDebut >= ANNEE_FIABLE)
+    const horlogeInstable = !debutDate
+    // Two stamps that date nothing give a duration only when both count from the clock's reset, before
+    // 2025, in one year: never one later than the computer's date.
     const dureeIncalculable =
-      (anneeFin > anneeDebut && anneeDebut < ANNEE_FIABLE) ||
       !debut ||
       !fin ||
-      (anneeDebut >= ANNEE_FIABLE && anneeFin < ANNEE_FIABLE) ||
       !existe(debut.annee, debut.mois, debut.jour) ||
-      !existe(fin.annee, fin.mois, fin.jour)
+      !existe(fin.annee, fin.mois, fin.jour) ||
+      debutDate !== finDatee ||
+      (!debutDate &&
+        (fin.annee > debut.annee || debut.annee >= ANNEE_FIABLE || fin.annee >= ANNEE_FIABLE))
     const session = {
       cle: 0, // a key for the list (its place, set below): station indexes may repeat
       index: entree.index,
@@ -162,11 +195,12 @@ export function modeleSessions(entrees, maintenant) {
       debutTexte: entree.debut == null ? '' : String(entree.debut),
       finTexte: entree.fin == null ? '' : String(entree.fin),
       moisLogique,
-      jourClasse: jourDeClassement(moisLogique, horlogeInstable, debut, fin),
+      jourClasse: jourDeClassement(moisLogique, horlogeInstable, debut, finDatee ? fin : null),
       energie: Object.freeze(decimal(entree.energie) ?? ZERO),
       minutes: dureeIncalculable ? null : Math.max(0, minutesEntre(debut, fin)),
       horlogeInstable,
       dureeIncalculable,
+      finDatee,
       source: entree.source ?? null,
     }
     session.textes = Object.freeze({
