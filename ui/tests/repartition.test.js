@@ -472,5 +472,45 @@ describe('exact stamps', () => {
       // Thousands of sessions counted minute by minute: a slow machine needs more than the default.
       60000,
     )
+
+    // Sessions of four days to a few weeks, whose whole days the page counts instead of walking them:
+    // across a new year, the leap day, the summer range's first and last days and Tempo's coloured days;
+    // energies large enough for the flow at 7.4 kW to last days too.
+    const longues = modeleSessions(
+      [
+        ['2025-12-27 19:13:07', '2026-01-16 07:41:59', 180.25],
+        ['2028-02-20 21:00:30', '2028-03-03 06:10:00', 955.5],
+        ['2026-03-25 12:00:01', '2026-04-08 12:00:00', 12.5],
+        ['2026-10-24 23:59:59', '2026-11-06 00:00:01', 2200],
+        ['2026-01-09 06:00:00', '2026-01-13 05:59:59', 640],
+        ['2025-11-30 05:59:00', '2025-12-04 06:01:00', 9.99],
+      ].map(([debut, fin, energie], index) => ({ index, debut, fin, energie })),
+      new Date(Date.UTC(2029, 0, 1)),
+    )
+    const premierDernier = (jours) => {
+      const tries = [...jours].map((j) => j.slice(0, 10)).sort()
+      return [tries[0], tries.at(-1)]
+    }
+    it.each(
+      [...OPTIONS, ['Heures creuses sans saison', HC]].flatMap(([nom, t]) =>
+        MODES.slice(0, 3).map((r) => [nom, r.mode, t, r]),
+      ),
+    )('a session of days to weeks, %s, %s', (_, __, t, repartition) => {
+      for (const s of longues) {
+        const r = coutSession(s, [t], repartition)
+        const reference = flotReference(s, t, repartition)
+        expect(
+          r.classes.map((c) => `${c.cle} ${c.exacte.p}/${c.exacte.q}`).sort(),
+          s.debutTexte,
+        ).toEqual([...reference.energies].map(([cle, f]) => `${cle} ${f.p}/${f.q}`).sort())
+        // Its white and red days all listed; its blue ones only on its first and last Tempo days.
+        const [premier, dernier] = premierDernier(reference.jours)
+        expect(r.joursTempo.map((j) => `${j.jour} ${j.couleur}`).sort(), s.debutTexte).toEqual(
+          [...reference.jours]
+            .filter((j) => !j.endsWith('bleu') || j.startsWith(premier) || j.startsWith(dernier))
+            .sort(),
+        )
+      }
+    })
   })
 })

@@ -15,7 +15,10 @@ import { secondeAbsolue } from '../commun/horloge.js'
 import {
   RANG_CLASSE,
   classe,
+  classesDesJours,
+  debutDesJours,
   lignesTarif,
+  premierJourCreux,
   prixMaximalDuJour,
   segments,
   tarifsEffectifs,
@@ -60,20 +63,13 @@ export function lirePuissance(texte) {
   return { ok: puissance }
 }
 
-/** Shares of the flow per class: Map cle → { poids (fraction of the energy), jours (Tempo days) }. */
-function grouper(liste, poidsDe, parts = new Map()) {
-  for (const s of liste) {
-    const part = parts.get(s.cle) ?? { poids: ZERO_F, jours: new Set() }
-    part.poids = plusF(part.poids, poidsDe(s))
-    if (s.jour) part.jours.add(s.jour)
-    parts.set(s.cle, part)
-  }
-  return parts
-}
-
 // The split works on the tariff's stretches of the wall clock, never minute by minute, from the start's
 // exact second to the end's; a class's energy is an exact fraction of the session's (fraction.js).
 const MINUTE = 60
+const JOUR = 86400
+// Past this many seconds, the tariff's whole days in between are counted (classesDesJours), not walked:
+// what a session costs to split never grows with the length its stamps claim.
+const LONGUE = 3 * JOUR
 
 /**
  * The stretches of the seconds [x, y) of the wall clock (integers, x < y): the tariff's stretches of the
@@ -87,33 +83,98 @@ function troncons(tarif, x, y) {
   }))
 }
 
+/** Adds `secondes` of class `cle` (and its Tempo days) to `parts`: Map cle → { secondes, jours }. */
+function ajouterPart(parts, cle, secondes, jours) {
+  if (secondes <= 0) return
+  const part = parts.get(cle) ?? { secondes: 0, jours: new Set() }
+  part.secondes += secondes
+  for (const jour of jours) part.jours.add(jour)
+  parts.set(cle, part)
+}
+
+/**
+ * The seconds of [x, y) (integers, x < y) in each price class, and the Tempo days met: Map cle →
+ * { secondes, jours }. A span of more than three days is its first and last days' stretches and the
+ * whole days between them counted, whose Tempo days listed are the white and red ones.
+ */
+function secondesParClasse(tarif, x, y) {
+  const parts = new Map()
+  const parcourir = (a, b) => {
+    for (const s of troncons(tarif, a, b))
+      ajouterPart(parts, s.cle, s.fin - s.debut, s.jour ? [s.jour] : [])
+  }
+  if (y - x <= LONGUE) {
+    parcourir(x, y)
+    return parts
+  }
+  const origine = debutDesJours(tarif) * MINUTE
+  const premier = Math.floor((x - origine) / JOUR) + 1
+  const dernier = Math.floor((y - origine) / JOUR)
+  parcourir(x, premier * JOUR + origine)
+  for (const c of classesDesJours(tarif, premier, dernier))
+    ajouterPart(parts, c.cle, c.secondes, c.jours)
+  parcourir(dernier * JOUR + origine, y)
+  return parts
+}
+
+/** Shares of the energy per class: Map cle → { poids (its fraction), jours }, from each class's `mesure`. */
+function enParts(parts, mesure, total) {
+  const resultat = new Map()
+  for (const [cle, part] of parts) {
+    resultat.set(cle, { poids: fraction(mesure(part), total), jours: part.jours })
+  }
+  return resultat
+}
+
+/**
+ * The start of the first off-peak stretch in [x, y): in the day it starts, else in the first day after
+ * it that has off-peak hours (premierJourCreux); null when there is none.
+ */
+function premiereCreuse(tarif, x, y) {
+  const creuse = (a, b) =>
+    a < b ? troncons(tarif, a, b).find((s) => classe(s.cle).classe === 'hc') : undefined
+  const lendemain = Math.floor(x / JOUR) + 1
+  const premier = creuse(x, Math.min(y, lendemain * JOUR))
+  if (premier) return premier.debut
+  const jour = premierJourCreux(tarif, lendemain)
+  if (jour === null || jour * JOUR >= y) return null
+  return creuse(jour * JOUR, Math.min(y, (jour + 1) * JOUR))?.debut ?? null
+}
+
 /** The split of an energy E that flowed from second x to second y of the wall clock. */
 function repartir(tarif, x, y, E, repartition) {
   // No time at all (or an end the station wrote before its start): the minute it started in.
   if (y <= x) {
     const a = Math.floor(x / MINUTE)
-    return grouper(segments(tarif, a, a + 1), () => fraction(1n))
+    const [s] = segments(tarif, a, a + 1)
+    return new Map([[s.cle, { poids: fraction(1n), jours: new Set(s.jour ? [s.jour] : []) }]])
   }
   const T = BigInt(y - x)
-  const uniforme = () => grouper(troncons(tarif, x, y), (s) => fraction(BigInt(s.fin - s.debut), T))
+  const uniforme = () => enParts(secondesParClasse(tarif, x, y), (p) => BigInt(p.secondes), T)
   if (repartition.mode === 'repartie' || E.n <= 0n) return uniforme()
   // The time the energy takes at the stated power: D = 3600 × E / P seconds, as p / q.
   const P = repartition.puissance
   const D = fraction(3600n * E.n * 10n ** BigInt(P.e), P.n * 10n ** BigInt(E.e))
   let depart = x
-  if (repartition.mode === 'programmee') {
-    const creuse = troncons(tarif, x, y).find((s) => classe(s.cle).classe === 'hc')
-    if (creuse) depart = creuse.debut
-  }
+  if (repartition.mode === 'programmee') depart = premiereCreuse(tarif, x, y) ?? x
   // Longer than the session allows: the stated power cannot have held, spread it evenly.
   if (D.p > BigInt(y - depart) * D.q) return uniforme()
-  // The flow is [depart, depart + D): counted in 1/q of a second, its end falls inside a second.
-  const finQ = BigInt(depart) * D.q + D.p
-  const plafond = depart + Number((D.p + D.q - 1n) / D.q)
-  return grouper(troncons(tarif, depart, plafond), (s) => {
-    const fin = BigInt(s.fin) * D.q
-    return fraction((fin < finQ ? fin : finQ) - BigInt(s.debut) * D.q, D.p)
-  })
+  // The flow is [depart, depart + D): its whole seconds, then the part of a second it ends in, counted in
+  // 1/q of a second.
+  const entieres = depart + Number(D.p / D.q)
+  const reste = D.p - BigInt(entieres - depart) * D.q
+  const parts = entieres > depart ? secondesParClasse(tarif, depart, entieres) : new Map()
+  const poids = new Map(
+    [...parts].map(([cle, p]) => [cle, { ...p, poids: BigInt(p.secondes) * D.q }]),
+  )
+  if (reste > 0n) {
+    const [s] = troncons(tarif, entieres, entieres + 1)
+    const part = poids.get(s.cle) ?? { poids: 0n, jours: new Set() }
+    part.poids += reste
+    if (s.jour) part.jours.add(s.jour)
+    poids.set(s.cle, part)
+  }
+  return enParts(poids, (p) => p.poids, D.p)
 }
 
 const SANS_PRIX = Object.freeze({
@@ -304,6 +365,12 @@ export function clesUtilisees(sessions, couts) {
 
 /** The Tempo colours a session's energy was costed in, oldest day first: "rouge", "bleu, rouge"; '' otherwise. */
 export function texteCouleurs(cout) {
-  const couleurs = [...new Set(cout.joursTempo.map((j) => j.couleur))]
-  return couleurs.map((c) => TEXTES.nomsCouleurs[c]).join(TEXTES.separateurCouleurs)
+  const couleurs = new Set(cout.classes.map((c) => c.couleur).filter(Boolean))
+  // In the order of the days, as they are listed; a colour of days not listed (the blue days inside a
+  // long session) after them.
+  const ordre = [...new Set([...cout.joursTempo.map((j) => j.couleur), ...couleurs])]
+  return ordre
+    .filter((c) => couleurs.has(c))
+    .map((c) => TEXTES.nomsCouleurs[c])
+    .join(TEXTES.separateurCouleurs)
 }

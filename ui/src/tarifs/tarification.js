@@ -2,7 +2,7 @@
 // dated tariff, a day's highest price, and a tariff as the paper lists it.
 
 import { decimal, texteArrondi } from '../commun/argent.js'
-import { cleDeJour, jourDeCle, labelJourComplet } from '../commun/calendrier.js'
+import { bissextile, cleDeJour, jourDeCle, labelJourComplet } from '../commun/calendrier.js'
 import { dansSaison, textePlage } from './plages.js'
 import { TEXTES } from '../textes.js'
 
@@ -123,6 +123,134 @@ export function segments(tarif, a, b) {
     return liste
   }
   return [{ debut: a, fin: b, cle: 'base' }]
+}
+
+// Whole days of a tariff counted rather than walked, so that what a long stretch costs to split does not
+// grow with its length: a tariff's days repeat (the off-peak ranges every day, by season over the year;
+// Tempo's hours every day, its colours from its lists). Made once per tariff.
+const comptes = new WeakMap()
+
+/** The minute of the day a tariff's days begin at: a Tempo day at 06:00, any other at midnight. */
+export function debutDesJours(tarif) {
+  return tarif.option === 'tempo' ? TEMPO_DEBUT_JOUR : 0
+}
+
+/** Off-peak seconds of a calendar day (its number), a range that crosses midnight counted on both. */
+function creusesDuJour(plages, jour) {
+  return creuses(plages, jour * JOUR, (jour + 1) * JOUR).reduce((t, [a, b]) => t + (b - a) * 60, 0)
+}
+
+/**
+ * The off-peak seconds of the days of a common year and of a leap year, summed from its 1 January: a
+ * day's ranges depend only on its day of the year and the day before's, and 1 January's is always 31
+ * December.
+ */
+function tablesCreuses(plages) {
+  const table = (annee) => {
+    const premier = jourDeCle(`${annee}-01-01`)
+    const n = bissextile(annee) ? 366 : 365
+    const cumul = new Float64Array(n + 1)
+    for (let i = 0; i < n; i++) cumul[i + 1] = cumul[i] + creusesDuJour(plages, premier + i)
+    return cumul
+  }
+  return { commune: table(2025), bissextile: table(2028) }
+}
+
+/** Day keys of `liste` (sorted) in [du, au): a slice found by halving. */
+function joursEntre(liste, du, au) {
+  const rang = (cle) => {
+    let bas = 0
+    let haut = liste.length
+    while (bas < haut) {
+      const milieu = (bas + haut) >> 1
+      if (liste[milieu] < cle) bas = milieu + 1
+      else haut = milieu
+    }
+    return bas
+  }
+  return liste.slice(rang(du), rang(au))
+}
+
+function compteDe(tarif) {
+  let c = comptes.get(tarif)
+  if (c) return c
+  if (tarif.option === 'heures-creuses') {
+    const saisonniere = tarif.plages.some((p) => p.saison)
+    c = saisonniere ? tablesCreuses(tarif.plages) : { fixe: creusesDuJour(tarif.plages, 0) }
+  } else if (tarif.option === 'tempo') {
+    // A day in both lists is red, as couleurDuJour has it.
+    const rouges = [...new Set(tarif.rouges)].sort()
+    const rougesSet = new Set(rouges)
+    c = { rouges, blancs: [...new Set(tarif.blancs)].filter((j) => !rougesSet.has(j)).sort() }
+  } else {
+    c = {}
+  }
+  comptes.set(tarif, c)
+  return c
+}
+
+/**
+ * The first calendar day from `jour` (a day number) that holds off-peak hours, looked for over a year at
+ * most without walking the days' stretches; null when the tariff has none.
+ */
+export function premierJourCreux(tarif, jour) {
+  if (tarif.option === 'tempo') return jour
+  if (tarif.option !== 'heures-creuses') return null
+  const c = compteDe(tarif)
+  if (c.fixe !== undefined) return c.fixe > 0 ? jour : null
+  for (let d = jour; d <= jour + 366; d++) {
+    const annee = Number(cleDeJour(d).slice(0, 4))
+    const table = bissextile(annee) ? c.bissextile : c.commune
+    const i = d - jourDeCle(`${annee}-01-01`)
+    if (table[i + 1] > table[i]) return d
+  }
+  return null
+}
+
+/**
+ * The seconds each price class holds over a tariff's whole days [premier, dernier) (day numbers, each
+ * day from debutDesJours), and for Tempo the white and red days among them: a list of { cle, secondes,
+ * jours }. The work does not grow with the number of days beyond one step a year.
+ */
+export function classesDesJours(tarif, premier, dernier) {
+  const n = dernier - premier
+  const c = compteDe(tarif)
+  if (tarif.option === 'heures-creuses') {
+    let hc = 0
+    if (c.fixe !== undefined) hc = c.fixe * n
+    else {
+      for (let jour = premier; jour < dernier;) {
+        const annee = Number(cleDeJour(jour).slice(0, 4))
+        const debut = jourDeCle(`${annee}-01-01`)
+        const fin = Math.min(dernier, jourDeCle(`${annee + 1}-01-01`))
+        const table = bissextile(annee) ? c.bissextile : c.commune
+        hc += table[fin - debut] - table[jour - debut]
+        jour = fin
+      }
+    }
+    return [
+      { cle: 'hp', secondes: n * 86400 - hc, jours: [] },
+      { cle: 'hc', secondes: hc, jours: [] },
+    ]
+  }
+  if (tarif.option === 'tempo') {
+    const du = cleDeJour(premier)
+    const au = cleDeJour(dernier)
+    const rouges = joursEntre(c.rouges, du, au)
+    const blancs = joursEntre(c.blancs, du, au)
+    const bleus = n - rouges.length - blancs.length
+    const hp = (TEMPO_DEBUT_CREUSES - TEMPO_DEBUT_JOUR) * 60
+    const hc = JOUR * 60 - hp
+    return [
+      ['bleu', bleus, []],
+      ['blanc', blancs.length, blancs],
+      ['rouge', rouges.length, rouges],
+    ].flatMap(([couleur, jours, liste]) => [
+      { cle: `${couleur}Hp`, secondes: jours * hp, jours: liste },
+      { cle: `${couleur}Hc`, secondes: jours * hc, jours: liste },
+    ])
+  }
+  return [{ cle: 'base', secondes: n * 86400, jours: [] }]
 }
 
 /**
