@@ -65,7 +65,7 @@ export const etat = shallowReactive({
   // Why the last print was refused for its files ('fichiers' above): past a bound of theirs.
   refusFichiers: '',
   // Earlier reports of the connected station the user added, for the sessions it has forgotten, in the
-  // order added: { id, fichier, edition, version, sessions, nonReprises, empreinte }
+  // order added: { id, fichier, edition, version, sessions, nonReprises }
   // (reglages/actionsRapports.js). They live until the station is left; nothing of them is stored.
   rapportsAjoutes: [],
   // While added reports are read and checked: { lus, total }; null otherwise.

@@ -351,7 +351,11 @@ export const TEXTES = Object.freeze({
     `avec lui, les rapports ajoutés porteraient plus de ${max.toLocaleString('fr-FR')} sessions, le plus qu'ils portent ensemble ; retirez-en d'abord.`,
   rapportIllisible: "le fichier n'a pas pu être lu.",
   rapportConflit: (date) =>
-    `sa session du ${date} ne concorde pas avec celle qui commence au même moment dans l'historique de la borne ou dans un rapport déjà ajouté (fin ou énergie différente) ; aucune de ses sessions n'est ajoutée.`,
+    `sa session du ${date} ne concorde pas avec celle qui commence au même moment dans l'historique de la borne ou dans un rapport déjà ajouté (énergie différente) ; aucune de ses sessions n'est ajoutée.`,
+  rapportConflitInterne: (date) =>
+    `il donne deux énergies différentes à sa session du ${date} ; aucune de ses sessions n'est ajoutée.`,
+  tropDeRapportsChoisis: (max) =>
+    `Trop de fichiers choisis à la fois : choisissez-en au plus ${max}.`,
   dateHeure: (jour, heure) => `${jour} à ${heure}`,
   csvSource: 'Source',
   csvSourceBorne: 'borne',

@@ -10,7 +10,7 @@ import {
 } from '../src/formats/donneesRapport.js'
 import { lireReglagesObjet, texteFichierReglages } from '../src/formats/reglages.js'
 import { modele } from './support/modele.js'
-import { modeleSessions } from '../src/sessions/sessions.js'
+import { modeleSessions, secondeLimite } from '../src/sessions/sessions.js'
 import { entreesFusionnees } from '../src/sessions/fusion.js'
 import { faitsMemoire, plusAncienneSession } from '../src/sessions/memoire.js'
 import { PRIX_TEMPO } from './support/prixTempo.js'
@@ -431,7 +431,11 @@ describe('the documented format', () => {
         },
       ],
     }
-    const sessions = modeleSessions(entreesFusionnees(station, [precedent]), new Date(2025, 11, 2))
+    const maintenant = new Date(2025, 11, 2)
+    const sessions = modeleSessions(
+      entreesFusionnees(station, [precedent], secondeLimite(maintenant)),
+      maintenant,
+    )
     const d = donneesRapport({
       borne: exemple.borne,
       filtre: { modeFiltre: 'annee', annee: '2025' },

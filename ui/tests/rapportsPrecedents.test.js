@@ -5,7 +5,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { nextTick, watch } from 'vue'
 import { lireRapportPrecedent } from '../src/formats/rapportsPrecedents.js'
 import { entreesFusionnees, sessionEnConflit, sessionsTenues } from '../src/sessions/fusion.js'
-import { modeleSessions } from '../src/sessions/sessions.js'
+import { modeleSessions, secondeLimite } from '../src/sessions/sessions.js'
 import { faitsMemoire, plusAncienneSession } from '../src/sessions/memoire.js'
 import { texteFichierReglages, reglagesVides } from '../src/formats/reglages.js'
 import {
@@ -121,9 +121,12 @@ describe('an earlier report read for its sessions', () => {
 })
 
 describe('the one rule of the same session', () => {
+  const LIMITE = secondeLimite(MAINTENANT)
   const borne = [
     { index: 0, debut: '2025-05-01 17:00:00', fin: '2025-05-01 18:00:00', energie: 7.4 },
     { index: 1, debut: '2000-01-01 00:03:00', fin: '2025-05-02 10:00:00', energie: 2.5 },
+    // A start the station's seven-bit year put in 2127: it dates nothing.
+    { index: 2, debut: '2127-03-01 10:00:00', fin: '2127-03-01 11:00:00', energie: 3 },
   ]
   const rapport = (id, ...sessions) => ({
     id,
@@ -137,43 +140,76 @@ describe('the one rule of the same session', () => {
       mois: '2025-05',
     })),
   })
+  const conflit = (tenues, sessions) => {
+    const c = sessionEnConflit(tenues, sessions, LIMITE)
+    return c && [c.session.debut, c.dansLeRapport]
+  }
+  const liste = (station, rapports) =>
+    modeleSessions(entreesFusionnees(station, rapports, LIMITE), MAINTENANT)
 
   // prettier-ignore
   it.each([
-    // report session → conflict with what is held (its start), the sessions only in reports
-    ['the same session: shown once, the station\'s copy', ['2025-05-01 17:00:00', '2025-05-01 18:00:00', '7.40'], null, 0],
-    ['another end at a start the station dated', ['2025-05-01 17:00:00', '2025-05-01 18:30:00', '7.4'], '2025-05-01 17:00:00', 1],
-    ['another energy at a start the station dated', ['2025-05-01 17:00:00', '2025-05-01 18:00:00', '7.41'], '2025-05-01 17:00:00', 1],
-    ['the same wrong-clock session', ['2000-01-01 00:03:00', '2025-05-02 10:00:00', '2.5'], null, 0],
-    ['another session at the same wrong-clock start: both kept', ['2000-01-01 00:03:00', '2025-05-03 09:00:00', '4'], null, 1],
-    ['another session at the same unreadable start: both kept', ['invalide([00, 3C])', '2025-05-03 09:00:00', '4'], null, 1],
-    ['a session the station has forgotten', ['2025-04-30 17:00:00', '2025-04-30 18:00:00', '9'], null, 1],
-  ])('%s', (_, session, conflit, venues) => {
-    const r = rapport(1, session)
-    expect(sessionEnConflit(sessionsTenues(borne), r.sessions)?.debut ?? null).toBe(conflit)
-    if (conflit) return
-    const liste = modeleSessions(entreesFusionnees(borne, [r]), MAINTENANT)
-    expect(liste.filter((s) => s.source).length).toBe(venues)
-    expect(liste.filter((s) => !s.source).length).toBe(2)
+    // a report's sessions → conflict with what is held ([its start, within the report]), those added
+    ['the same session: shown once, the station\'s copy', [['2025-05-01 17:00:00', '2025-05-01 18:00:00', '7.40']], null, 0],
+    ['the same dated start and energy with another end: the same session', [['2025-05-01 17:00:00', '2025-05-01 18:30:00', '7.4']], null, 0],
+    ['another energy at a start the station dated', [['2025-05-01 17:00:00', '2025-05-01 18:00:00', '7.41']], ['2025-05-01 17:00:00', false], 0],
+    // Starts that date nothing are never merged, even written alike.
+    ['the same wrong-clock session: both kept', [['2000-01-01 00:03:00', '2025-05-02 10:00:00', '2.5']], null, 1],
+    ['the same session at a start in 2127: both kept', [['2127-03-01 10:00:00', '2127-03-01 11:00:00', '3']], null, 1],
+    ['another session at an unreadable start', [['invalide([00, 3C])', '2025-05-03 09:00:00', '4']], null, 1],
+    ['a session the station has forgotten', [['2025-04-30 17:00:00', '2025-04-30 18:00:00', '9']], null, 1],
+    // Within one report, as between reports.
+    ['one report holding a session twice: once', [['2025-04-30 17:00:00', '2025-04-30 18:00:00', '9'], ['2025-04-30 17:00:00', '2025-04-30 18:00:00', '9.0']], null, 1],
+    ['one report giving one dated start two energies', [['2025-04-30 17:00:00', '2025-04-30 18:00:00', '9'], ['2025-04-30 17:00:00', '2025-04-30 18:00:00', '9.5']], ['2025-04-30 17:00:00', true], 0],
+    ['one report holding a wrong-clock session twice: both', [['2000-01-01 00:09:00', '2000-01-01 01:00:00', '5'], ['2000-01-01 00:09:00', '2000-01-01 01:00:00', '5']], null, 2],
+  ])('%s', (_, sessions, attendu, venues) => {
+    const r = rapport(1, ...sessions)
+    expect(conflit(sessionsTenues(borne, [], LIMITE), r.sessions)).toEqual(attendu)
+    if (attendu) return
+    const l = liste(borne, [r])
+    expect(l.filter((s) => s.source).length).toBe(venues)
+    expect(l.filter((s) => !s.source).length).toBe(3)
+  })
+
+  it("counts the station's own copies of a dated session once, keeps what else it holds", () => {
+    const station = [
+      ...borne,
+      // The same session written again under another index, and one dated start with two energies.
+      { index: 7, debut: '2025-05-01 17:00:00', fin: '2025-05-01 18:00:00', energie: 7.4 },
+      { index: 5, debut: '2025-05-03 08:00:00', fin: '2025-05-03 09:00:00', energie: 1 },
+      { index: 6, debut: '2025-05-03 08:00:00', fin: '2025-05-03 09:00:00', energie: 2 },
+      // The same wrong-clock entry twice: nothing tells it is one session.
+      { index: 8, debut: '2000-01-01 00:03:00', fin: '2025-05-02 10:00:00', energie: 2.5 },
+    ]
+    expect(liste(station, []).map((s) => s.index)).toEqual([0, 1, 2, 5, 6, 8])
+    // Either of the station's two energies is a session it holds; a third is a conflict.
+    const tenues = sessionsTenues(station, [], LIMITE)
+    for (const energie of ['1', '2.0']) {
+      expect(conflit(tenues, rapport(1, ['2025-05-03 08:00:00', '', energie]).sessions)).toBeNull()
+    }
+    expect(conflit(tenues, rapport(1, ['2025-05-03 08:00:00', '', '3']).sessions)).toEqual([
+      '2025-05-03 08:00:00',
+      false,
+    ])
   })
 
   it('checks a report against the reports added before it, and shows a session of two reports once', () => {
     const avril = ['2025-04-30 17:00:00', '2025-04-30 18:00:00', '9']
     const r1 = rapport(1, avril)
     expect(
-      sessionEnConflit(sessionsTenues(borne, [r1]), [
+      conflit(sessionsTenues(borne, [r1], LIMITE), [
         { debut: avril[0], fin: avril[1], energie: '9.5' },
-      ])?.debut,
-    ).toBe(avril[0])
-    const liste = modeleSessions(entreesFusionnees(borne, [r1, rapport(2, avril)]), MAINTENANT)
+      ]),
+    ).toEqual([avril[0], false])
+    const l = liste(borne.slice(0, 2), [r1, rapport(2, avril)])
     // The report's session first (its day is the oldest), then the station's in its order.
-    expect(liste.map((s) => [s.debutTexte, s.source?.id ?? null, s.cle])).toEqual([
+    expect(l.map((s) => [s.debutTexte, s.source?.id ?? null, s.cle])).toEqual([
       ['2025-04-30 17:00:00', 1, 0],
       ['2025-05-01 17:00:00', null, 1],
       ['2000-01-01 00:03:00', null, 2],
     ])
-    expect(liste[0].textes.source).toBe("d'après le rapport du 1 juin 2025")
-    expect(liste[1].textes.source).toBe('')
+    expect(l[0].textes.source).toBe("d'après le rapport du 1 juin 2025")
+    expect(l[1].textes.source).toBe('')
   })
 
   it("files a report's undated session by the session before it in that report, never the station's", () => {
@@ -186,12 +222,13 @@ describe('the one rule of the same session', () => {
     const station = [
       { index: 0, debut: '2000-01-02 00:00:00', fin: '2000-01-02 01:00:00', energie: 1 },
     ]
-    const liste = modeleSessions(entreesFusionnees(station, [r]), MAINTENANT)
-    expect(liste.map((s) => [s.source ? 'rapport' : 'borne', s.moisLogique])).toEqual([
-      ['rapport', '2025-03'],
-      ['rapport', '2025-03'],
-      ['borne', '2026-01'],
-    ])
+    expect(liste(station, [r]).map((s) => [s.source ? 'rapport' : 'borne', s.moisLogique])).toEqual(
+      [
+        ['rapport', '2025-03'],
+        ['rapport', '2025-03'],
+        ['borne', '2026-01'],
+      ],
+    )
   })
 })
 
@@ -358,7 +395,7 @@ describe('a year that holds every session', () => {
       'Rapport « abîmé.pdf » refusé : fichier illisible : PDF endommagé ou protégé.',
       "Rapport « nom objet.json » refusé : c'est le rapport d'une autre borne (0A:1B:2C:3D:4E:60), pas de celle qui est connectée.",
       'Rapport « énorme.pdf » refusé : fichier trop volumineux (plus de 20 Mio).',
-      "Rapport « mai.pdf » refusé : sa session du 10 mai 2025 à 18:03 ne concorde pas avec celle qui commence au même moment dans l'historique de la borne ou dans un rapport déjà ajouté (fin ou énergie différente) ; aucune de ses sessions n'est ajoutée.",
+      "Rapport « mai.pdf » refusé : sa session du 10 mai 2025 à 18:03 ne concorde pas avec celle qui commence au même moment dans l'historique de la borne ou dans un rapport déjà ajouté (énergie différente) ; aucune de ses sessions n'est ajoutée.",
       'Rapport « futur.json » refusé : il est à la version 3 du format, que cette application ne lit pas (elle lit les versions 1 et 2).',
     ]
     expect(etat.messageRapports).toEqual(['1 rapport ajouté.', ...refus])
@@ -383,6 +420,54 @@ describe('a year that holds every session', () => {
       `Rapport « de trop.pdf » refusé : avec lui, les rapports ajoutés porteraient plus de ${SESSIONS_MAX_AJOUT.toLocaleString('fr-FR')} sessions, le plus qu'ils portent ensemble ; retirez-en d'abord.`,
     ])
     expect(etat.rapportsAjoutes.map((r) => r.fichier)).toEqual(['grand.pdf', nomRapport('2025-04')])
+  })
+
+  it('counts a session a report holds twice once, and knows a report by what it holds', async () => {
+    // January's report with its 10th session written twice, once with its energy as "12.30" for "12.3".
+    const double = rapportAvec(JANVIER, (d) => {
+      const copie = structuredClone(d.sessions[9])
+      copie.energie = `${copie.energie}0`
+      d.sessions.splice(10, 0, copie)
+    })
+    // The same report re-indented and its keys in another order by another program.
+    const reindente = JSON.stringify(
+      Object.fromEntries(Object.entries(JSON.parse(double)).reverse()),
+      null,
+      4,
+    )
+    const deuxEnergies = rapportAvec(rapportMensuel('2025-02'), (d) => {
+      const copie = structuredClone(d.sessions[3])
+      copie.energie = '99.99'
+      d.sessions.push(copie)
+    })
+    await ajouter([
+      { nom: 'double.json', texte: double },
+      { nom: 'réindenté.json', texte: reindente },
+      { nom: 'deux énergies.json', texte: deuxEnergies },
+    ])
+    expect(etat.messageRapports).toEqual([
+      '1 rapport ajouté.',
+      'Rapport « réindenté.json » refusé : ce rapport est déjà ajouté.',
+      "Rapport « deux énergies.json » refusé : il donne deux énergies différentes à sa session du 4 février 2025 à 19:58 ; aucune de ses sessions n'est ajoutée.",
+    ])
+    annee2025()
+    expect(sessionsAffichees.value.filter((s) => s.moisLogique === '2025-01')).toHaveLength(31)
+    // Re-indented, it is still the report added; a copy of it next time too.
+    await ajouter([{ nom: 'encore.json', texte: reindente }])
+    expect(etat.messageRapports).toEqual([
+      'Rapport « encore.json » refusé : ce rapport est déjà ajouté.',
+    ])
+  })
+
+  describe('the bounds of what is added', () => {
+    it('refuses more files at once than one batch may hold, reading none of them', async () => {
+      await ajouter(Array.from({ length: 101 }, (_, i) => ({ nom: `${i}.json`, texte: JANVIER })))
+      expect(progression).toEqual([])
+      expect(etat.messageRapports).toEqual([
+        'Trop de fichiers choisis à la fois : choisissez-en au plus 100.',
+      ])
+      expect(etat.rapportsAjoutes).toEqual([])
+    })
   })
 
   it('brings back the counted sessions of a report of the first version, and says how many it cannot', async () => {

@@ -4,7 +4,7 @@
 import { computed, watch } from 'vue'
 import * as rapport from './rapport.js'
 import * as periodes from '../sessions/periodes.js'
-import { modeleSessions } from '../sessions/sessions.js'
+import { modeleSessions, secondeLimite } from '../sessions/sessions.js'
 import { entreesFusionnees } from '../sessions/fusion.js'
 import { faitsMemoire, plusAncienneSession } from '../sessions/memoire.js'
 import { estChiffre, lirePrix, textePrix } from '../tarifs/tarifs.js'
@@ -33,12 +33,17 @@ import { etat } from '../etat.js'
  * The sessions of the history and of the earlier reports added, built once when the history arrives or
  * a report is added or removed.
  */
-export const sessions = computed(() =>
-  modeleSessions(
-    entreesFusionnees(etat.historiqueActuel?.entrees, etat.rapportsAjoutes),
-    new Date(),
-  ),
-)
+export const sessions = computed(() => {
+  const maintenant = new Date()
+  return modeleSessions(
+    entreesFusionnees(
+      etat.historiqueActuel?.entrees,
+      etat.rapportsAjoutes,
+      secondeLimite(maintenant),
+    ),
+    maintenant,
+  )
+})
 
 export const moisDisponibles = computed(() => periodes.moisDisponibles(sessions.value))
 

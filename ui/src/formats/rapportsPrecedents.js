@@ -3,8 +3,8 @@
 
 import { FORMAT_RAPPORT, VERSIONS_RAPPORT_LUES } from './donneesRapport.js'
 import { lireJour } from '../commun/calendrier.js'
-import { TEXTES } from '../textes.js'
 import { SESSIONS_MAX_RAPPORT } from './limites.js'
+import { TEXTES } from '../textes.js'
 
 // The station writes its dates in 19 characters, a stamp it cannot read in some 40: far longer is not
 // the station's.

@@ -4,52 +4,49 @@
 import { ouvrirFichiers } from '../pont/fichiers.js'
 import { etat } from '../etat.js'
 import { sessions } from '../bilan/etatDerive.js'
-import { ajoutTenues, identite, sessionEnConflit, sessionsTenues } from '../sessions/fusion.js'
+import {
+  ajoutTenues,
+  identite,
+  memesSessions,
+  sessionEnConflit,
+  sessionsTenues,
+} from '../sessions/fusion.js'
 import { labelJourComplet } from '../commun/calendrier.js'
-import { lireDate } from '../sessions/sessions.js'
+import { lireDate, secondeLimite } from '../sessions/sessions.js'
 import { lireRapportPrecedent } from '../formats/rapportsPrecedents.js'
+import { FICHIERS_MAX_AJOUT, SESSIONS_MAX_AJOUT } from '../formats/limites.js'
 import { jourHorloge, texteHeure } from '../commun/horloge.js'
 import { texteDecimal } from '../commun/argent.js'
 import { TEXTES } from '../textes.js'
-import { SESSIONS_MAX_AJOUT } from '../formats/limites.js'
 
 let prochainId = 1
 
-const identiteSession = (s) => identite(s.debutTexte, s.finTexte, texteDecimal(s.energie))
+const identiteSession = (s, limite) =>
+  identite(s.debutTexte, s.finTexte, texteDecimal(s.energie), limite)
 
 /** The sessions left out, by what they are: a count per identity (two copies may both be left out). */
-function exclusionsParIdentite() {
+function exclusionsParIdentite(limite) {
   const comptes = new Map()
   for (const s of sessions.value) {
     if (!etat.exclues.has(s.cle)) continue
-    const id = identiteSession(s)
+    const id = identiteSession(s, limite)
     comptes.set(id, (comptes.get(id) ?? 0) + 1)
   }
   return comptes
 }
 
 /** Once the list has changed: the sessions of those identities left out, under their new keys. */
-function exclure(comptes) {
+function exclure(comptes, limite) {
   if (comptes.size === 0 && etat.exclues.size === 0) return
   const exclues = new Set()
   for (const s of sessions.value) {
-    const id = identiteSession(s)
+    const id = identiteSession(s, limite)
     const n = comptes.get(id)
     if (!n) continue
     exclues.add(s.cle)
     comptes.set(id, n - 1)
   }
   etat.exclues = exclues
-}
-
-/** A short fingerprint of a file's text (FNV-1a), to tell a report added twice. */
-function empreinte(texte) {
-  let h = 0x811c9dc5
-  for (let i = 0; i < texte.length; i++) {
-    h ^= texte.charCodeAt(i)
-    h = Math.imul(h, 0x01000193)
-  }
-  return `${texte.length}:${h >>> 0}`
 }
 
 /** "5 janvier 2025 à 14:30": a session named by its start, which the station dated. */
@@ -69,39 +66,50 @@ function raisonFenetre(texte) {
 // Lets the page draw the progress between two files.
 const tour = () => new Promise((resolve) => setTimeout(resolve, 0))
 
+/** How many sessions reports hold together, as their bound counts them. */
+const sessionsDe = (rapports) => rapports.reduce((n, r) => n + r.sessions.length, 0)
+
 /**
- * Checks one file the window read ({ nom, texte } or { nom, erreur }) against what is held: { ok: the
+ * Checks one file the window read ({ nom, texte } or { nom, erreur }) against what is held (`deja`: the
+ * reports added and those of this batch taken so far; `tenues`: fusion.js sessionsTenues): { ok: the
  * added report } or { erreur: the French text of its refusal }.
  */
-function verifier(fichier, adresse, tenues, empreintes, ajoutees) {
+function verifier(fichier, adresse, { tenues, deja, limite }) {
   const nom = typeof fichier?.nom === 'string' ? fichier.nom : ''
   const refus = (raison) => ({ erreur: TEXTES.rapportRefuse(nom, raison) })
   if (typeof fichier?.texte !== 'string') return refus(raisonFenetre(fichier?.erreur))
   const lu = lireRapportPrecedent(fichier.texte, adresse)
   if (lu.erreur) return refus(lu.erreur)
   // The sessions of all the reports added stay within their bound: the list is drawn and costed whole.
-  if (ajoutees + lu.ok.sessions.length > SESSIONS_MAX_AJOUT)
+  if (sessionsDe(deja) + lu.ok.sessions.length > SESSIONS_MAX_AJOUT)
     return refus(TEXTES.rapportsTropDeSessions(SESSIONS_MAX_AJOUT))
-  const marque = empreinte(fichier.texte)
-  if (empreintes.has(marque)) return refus(TEXTES.rapportDejaAjoute)
-  const conflit = sessionEnConflit(tenues, lu.ok.sessions)
-  if (conflit) return refus(TEXTES.rapportConflit(dateSession(conflit.debut)))
+  const { sessions: sessionsLues } = lu.ok
+  // A report is known by what it holds, not by its bytes: re-indented by another program, it is the same.
+  if (deja.some((r) => memesSessions(r.sessions, sessionsLues)))
+    return refus(TEXTES.rapportDejaAjoute)
+  const conflit = sessionEnConflit(tenues, sessionsLues, limite)
+  if (conflit) {
+    const date = dateSession(conflit.session.debut)
+    return refus(
+      conflit.dansLeRapport ? TEXTES.rapportConflitInterne(date) : TEXTES.rapportConflit(date),
+    )
+  }
   return {
     ok: {
       id: prochainId++,
       fichier: nom,
       edition: lu.ok.edition,
       version: lu.ok.version,
-      sessions: lu.ok.sessions,
+      sessions: sessionsLues,
       nonReprises: lu.ok.nonReprises,
-      empreinte: marque,
     },
   }
 }
 
 /**
  * "Ajouter des rapports précédents…": the window's open dialog, then each file checked in turn, with the
- * progress said; the reports taken join the list at once, their left-out sessions left out again.
+ * progress said; the reports taken join the list at once, their left-out sessions left out again. At most
+ * FICHIERS_MAX_AJOUT files at once, and the reports added hold at most SESSIONS_MAX_AJOUT sessions.
  */
 export async function ajouterRapports() {
   if (etat.lectureRapports) return
@@ -122,14 +130,18 @@ export async function ajouterRapports() {
   }
   const fichiers = ouverts.ok
   if (!Array.isArray(fichiers) || fichiers.length === 0) return
+  if (fichiers.length > FICHIERS_MAX_AJOUT) {
+    etat.messageErreur = TEXTES.tropDeRapportsChoisis(FICHIERS_MAX_AJOUT)
+    etat.messageRapports = [etat.messageErreur]
+    return
+  }
 
   // The reports are the station's that was connected when they were picked: if it is left meanwhile,
   // none of them is kept.
   const borne = etat.borneConnectee
   if (!borne) return
-  const tenues = sessionsTenues(etat.historiqueActuel?.entrees, etat.rapportsAjoutes)
-  const empreintes = new Set(etat.rapportsAjoutes.map((r) => r.empreinte))
-  let ajoutees = etat.rapportsAjoutes.reduce((n, r) => n + r.sessions.length, 0)
+  const limite = secondeLimite(new Date())
+  const tenues = sessionsTenues(etat.historiqueActuel?.entrees, etat.rapportsAjoutes, limite)
   const pris = []
   const refus = []
   try {
@@ -137,28 +149,27 @@ export async function ajouterRapports() {
       etat.lectureRapports = { lus: i + 1, total: fichiers.length }
       await tour()
       if (etat.borneConnectee !== borne) return
-      const v = verifier(fichier, borne.id ?? '', tenues, empreintes, ajoutees)
+      const deja = [...etat.rapportsAjoutes, ...pris]
+      const v = verifier(fichier, borne.id ?? '', { tenues, deja, limite })
       if (v.erreur) {
         refus.push(v.erreur)
         continue
       }
-      ajoutees += v.ok.sessions.length
-      ajoutTenues(tenues, v.ok.sessions)
-      empreintes.add(v.ok.empreinte)
+      ajoutTenues(tenues, v.ok.sessions, limite)
       pris.push(v.ok)
     }
     if (pris.length > 0) {
       // The sessions left out stay left out; those a report left out come back left out.
-      const comptes = exclusionsParIdentite()
+      const comptes = exclusionsParIdentite(limite)
       for (const r of pris) {
         for (const s of r.sessions) {
           if (!s.ecartee) continue
-          const id = identite(s.debut, s.fin, s.energie)
+          const id = identite(s.debut, s.fin, s.energie, limite)
           comptes.set(id, Math.max(comptes.get(id) ?? 0, 1))
         }
       }
       etat.rapportsAjoutes = [...etat.rapportsAjoutes, ...pris]
-      exclure(comptes)
+      exclure(comptes, limite)
     }
   } finally {
     etat.lectureRapports = null
@@ -169,8 +180,9 @@ export async function ajouterRapports() {
 
 /** Removes an added report: its sessions leave the list; the other left-out sessions stay left out. */
 export function retirerRapport(rapport) {
-  const comptes = exclusionsParIdentite()
+  const limite = secondeLimite(new Date())
+  const comptes = exclusionsParIdentite(limite)
   etat.rapportsAjoutes = etat.rapportsAjoutes.filter((r) => r.id !== rapport.id)
-  exclure(comptes)
+  exclure(comptes, limite)
   etat.messageRapports = [TEXTES.rapportRetire(rapport.fichier)]
 }

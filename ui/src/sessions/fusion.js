@@ -2,90 +2,145 @@
 // forgotten), as the one list the session model reads, each session once.
 
 import { decimal, texteDecimal } from '../commun/argent.js'
-import { ANNEE_FIABLE, lireDate } from './sessions.js'
+import { estDatee, lireDate } from './sessions.js'
 
-// One rule says when two sessions are the same: the same start text, end text and energy, the energy
-// compared as an exact decimal (the station's JSON number, a report's decimal text). A reliably dated
-// start held with another end or energy is a conflict; other starts (a reset clock, "invalide(…)") say
-// nothing of which session they are.
+// One rule says when two sessions are the same, wherever they come from (the station's history, one
+// report, two reports): the same dated start and the same energy, compared as an exact decimal (the
+// station's JSON number, a report's decimal text). A station starts one session at a time, so a start to
+// the second is that session, and its end may differ between copies. A start that dates nothing (a reset
+// clock, "invalide(…)", later than the computer's date) says nothing of which session it is: such
+// sessions are never merged. Two energies at one dated start are a conflict.
 
-/** The text that names a session by start, end and energy; null when the energy is not a number. */
-export function identite(debut, fin, energie) {
+/** The energy as the rule compares it ("22.2"); null when it is not a number. */
+function energieDe(energie) {
   const e = decimal(energie)
-  if (!e) return null
-  return `${String(debut ?? '')}\u0000${String(fin ?? '')}\u0000${texteDecimal(e)}`
+  return e ? texteDecimal(e) : null
+}
+
+/**
+ * The start text of a session when it dates it (the rule's key), else null. `limite` is the latest
+ * second a stamp may hold (sessions.js secondeLimite); without one, any year from 2025 dates.
+ */
+export function debutDate(debut, limite = Infinity) {
+  return typeof debut === 'string' && estDatee(lireDate(debut), limite) ? debut : null
 }
 
 /** Whether a start text dates its session well enough to tell two sessions apart by it. */
-export function debutFiable(debut) {
-  const d = lireDate(debut)
-  return d !== null && d.annee >= ANNEE_FIABLE
+export function debutFiable(debut, limite = Infinity) {
+  return debutDate(debut, limite) !== null
 }
 
 /**
- * What is already held, to check a report against: the identities of the sessions (the station's and
- * those of the reports added), and the identities held under each reliably dated start.
+ * What names a session across lists: its dated start and energy; for a start that dates nothing, its
+ * start, end and energy as texts (never merged, but a row is found again by them). Null when the energy
+ * is not a number.
  */
-export function sessionsTenues(entreesBorne, rapports = []) {
-  const tenues = { identites: new Set(), parDebut: new Map() }
-  const borne = Array.isArray(entreesBorne) ? entreesBorne : []
-  ajoutTenues(
-    tenues,
-    borne.filter((e) => e && typeof e === 'object'),
-  )
-  for (const r of rapports) ajoutTenues(tenues, r.sessions)
+export function identite(debut, fin, energie, limite = Infinity) {
+  const e = energieDe(energie)
+  if (e === null) return null
+  const date = debutDate(debut, limite)
+  if (date !== null) return `${date}\u0000${e}`
+  return `\u0001${String(debut ?? '')}\u0000${String(fin ?? '')}\u0000${e}`
+}
+
+/** The station's entries that are objects, in its order (by index), each dated session once. */
+function entreesBorneUniques(entreesBorne, limite) {
+  const borne = Array.isArray(entreesBorne)
+    ? entreesBorne.filter((e) => e && typeof e === 'object')
+    : []
+  const rang = (e) => (Number.isFinite(Number(e.index)) ? Number(e.index) : 0)
+  const triees = [...borne].sort((a, b) => rang(a) - rang(b))
+  const vues = new Set()
+  return triees.filter((e) => {
+    if (debutDate(e.debut, limite) === null) return true
+    const id = identite(e.debut, e.fin, e.energie, limite)
+    if (id === null) return true
+    if (vues.has(id)) return false
+    vues.add(id)
+    return true
+  })
+}
+
+/**
+ * What is already held, to check a report against: the energies held under each dated start (the
+ * station's, which may hold two, and those of the reports added).
+ */
+export function sessionsTenues(entreesBorne, rapports, limite) {
+  const tenues = new Map()
+  ajoutTenues(tenues, entreesBorneUniques(entreesBorne, limite), limite)
+  for (const r of rapports) ajoutTenues(tenues, r.sessions, limite)
   return tenues
 }
 
-/** Adds sessions ({ debut, fin, energie }) to what is held: a report's, once it is taken. */
-export function ajoutTenues(tenues, sessions) {
+/** Adds sessions ({ debut, energie }) to what is held: a report's, once it is taken. */
+export function ajoutTenues(tenues, sessions, limite) {
   for (const s of sessions) {
-    const id = identite(s.debut, s.fin, s.energie)
-    if (id === null) continue
-    tenues.identites.add(id)
-    if (!debutFiable(s.debut)) continue
-    const memes = tenues.parDebut.get(s.debut)
-    if (memes) memes.add(id)
-    else tenues.parDebut.set(s.debut, new Set([id]))
+    const debut = debutDate(s.debut, limite)
+    const e = energieDe(s.energie)
+    if (debut === null || e === null) continue
+    const energies = tenues.get(debut)
+    if (energies) energies.add(e)
+    else tenues.set(debut, new Set([e]))
   }
 }
 
 /**
- * The first session of a report that conflicts with what is held: its start is reliably dated and held,
- * and no held session of that start has its end and energy. Null when there is none.
+ * The first session of a report that conflicts: its dated start is held with another energy, or the
+ * report itself gives that start another energy before it. { session, dansLeRapport } or null.
  */
-export function sessionEnConflit(tenues, sessions) {
+export function sessionEnConflit(tenues, sessions, limite) {
+  const propres = new Map()
   for (const s of sessions) {
-    if (!debutFiable(s.debut)) continue
-    const memes = tenues.parDebut.get(s.debut)
-    if (memes && !memes.has(identite(s.debut, s.fin, s.energie))) return s
+    const debut = debutDate(s.debut, limite)
+    const e = energieDe(s.energie)
+    if (debut === null || e === null) continue
+    const tenue = tenues.get(debut)
+    if (tenue && !tenue.has(e)) return { session: s, dansLeRapport: false }
+    const propre = propres.get(debut)
+    if (propre !== undefined && propre !== e) return { session: s, dansLeRapport: true }
+    propres.set(debut, e)
   }
   return null
+}
+
+/** Whether two reports read (formats/rapportsPrecedents.js) hold the same sessions, in the same order. */
+export function memesSessions(a, b) {
+  if (a.length !== b.length) return false
+  return a.every((s, i) => {
+    const t = b[i]
+    return (
+      s.debut === t.debut &&
+      s.fin === t.fin &&
+      s.ecartee === t.ecartee &&
+      energieDe(s.energie) === energieDe(t.energie)
+    )
+  })
 }
 
 /**
  * The entries the session model reads: the sessions found only in the added reports, each with its
  * `source` and the month its report filed it under (`moisRapport`), report after report in the order
- * they were added and each in its own order; then the station's entries as they came. `rapports` are
- * the added reports: { id, fichier, edition, sessions: [{ index, debut, fin, energie, mois }] }.
+ * they were added and each in its own order; then the station's entries in its order. Each dated session
+ * is there once: the station's copy first (its lowest index), then that of the report added first.
+ * `rapports` are the added reports: { id, fichier, edition, sessions: [{ index, debut, fin, energie, mois }] };
+ * `limite` the latest second a stamp may hold (sessions.js secondeLimite).
  */
-export function entreesFusionnees(entreesBorne, rapports) {
-  const borne = Array.isArray(entreesBorne) ? entreesBorne : []
+export function entreesFusionnees(entreesBorne, rapports, limite) {
+  const borne = entreesBorneUniques(entreesBorne, limite)
   if (!rapports || rapports.length === 0) return borne
   const tenues = new Set()
   for (const e of borne) {
-    if (e && typeof e === 'object') tenues.add(identite(e.debut, e.fin, e.energie))
+    if (debutDate(e.debut, limite) !== null) tenues.add(identite(e.debut, e.fin, e.energie, limite))
   }
   const venues = []
   for (const r of rapports) {
     const source = Object.freeze({ edition: r.edition, fichier: r.fichier, id: r.id })
-    const ajoutees = []
     for (const s of r.sessions) {
-      const id = identite(s.debut, s.fin, s.energie)
-      // A copy of a session already held; two copies inside one report are both kept, as the station
-      // keeps its own.
-      if (tenues.has(id)) continue
-      ajoutees.push(id)
+      if (debutDate(s.debut, limite) !== null) {
+        const id = identite(s.debut, s.fin, s.energie, limite)
+        if (tenues.has(id)) continue
+        tenues.add(id)
+      }
       venues.push({
         index: s.index,
         debut: s.debut,
@@ -95,7 +150,6 @@ export function entreesFusionnees(entreesBorne, rapports) {
         moisRapport: s.mois,
       })
     }
-    for (const id of ajoutees) tenues.add(id)
   }
   return [...venues, ...borne]
 }
