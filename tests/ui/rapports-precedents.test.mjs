@@ -19,6 +19,9 @@ import {
   nomRapport,
   rapportMensuel,
 } from '../../ui/tests/support/annee.js'
+import { modeleSessions } from '../../ui/src/sessions/sessions.js'
+import { texteRapportJson } from '../../ui/src/formats/donneesRapport.js'
+import { reglagesVides } from '../../ui/src/formats/reglages.js'
 
 const MOIS = ['2025-01', '2025-02', '2025-03', '2025-04']
 const RAPPORTS = MOIS.map((mois) => ({
@@ -179,5 +182,64 @@ describe('a year from the station and earlier reports', () => {
     // "Tous" has no beginning of its own: the station is full, so it may have forgotten older ones.
     await page.click('.filter-pills button:text-is("Tous")')
     assert.match(await page.locator('.note-memoire').textContent(), /^La plus ancienne session connue date du 1 janvier 2025 : .* mémoire est pleine ;/)
+  })
+})
+
+describe('a report of thousands of sessions', () => {
+  let navigateur, page
+  // One report of 3,000 sessions from January to April 2025 (the station holds May on), one every
+  // 57 minutes, as this page writes it.
+  const deux = (n) => String(n).padStart(2, '0')
+  const texte = (d) =>
+    `${d.getUTCFullYear()}-${deux(d.getUTCMonth() + 1)}-${deux(d.getUTCDate())} ${deux(d.getUTCHours())}:${deux(d.getUTCMinutes())}:00`
+  const GRAND = (() => {
+    const entrees = Array.from({ length: 3000 }, (_, k) => {
+      const debut = new Date(Date.UTC(2025, 0, 1) + k * 57 * 60000)
+      return { index: k % 255, debut: texte(debut), fin: texte(new Date(debut.getTime() + 1800000)), energie: 5 + (k % 40) / 10 }
+    })
+    const edition = new Date(Date.UTC(2025, 11, 31))
+    return {
+      nom: 'Rapport - Garage - Complet.pdf',
+      texte: texteRapportJson({
+        borne: { nom: NOM, adresse: ADRESSE, firmware: 'V1.2.7' },
+        filtre: { modeFiltre: 'tout' },
+        edition,
+        reglages: reglagesVides(),
+        prix: '0.25',
+        sessions: modeleSessions(entrees, edition),
+      }),
+    }
+  })()
+
+  before(async () => {
+    navigateur = await demarrer()
+    page = await navigateur.ouvrir()
+    await connecter(page, [{ id: ADRESSE, nom: NOM, rssi: -60 }], {
+      cmd_version: { valeur: VERSIONS },
+      cmd_statut: { valeur: STATUT_EN_CHARGE },
+      cmd_historique: { valeur: historiqueBorne() },
+      'plugin:rapports|ouvrir': { valeur: [GRAND] },
+    })
+    await page.locator('.history-item').first().waitFor()
+    await ouvrirPanneau(page)
+    await page.click('#rapports-ajouter')
+    await page.locator('.rapports-message p', { hasText: '1 rapport ajouté.' }).waitFor()
+    await fermerPanneau(page)
+  })
+  after(() => navigateur.arreter())
+
+  it('puts every row of the whole history on paper, even printed before its rows are all drawn', async () => {
+    await page.evaluate(() => {
+      window.__lignesImprimees = []
+      window.print = () => window.__lignesImprimees.push(document.querySelectorAll('.history-item').length)
+    })
+    // The print asked for as soon as "Tous" shows: the paper does not wait for the frames to come.
+    await page.evaluate(() => {
+      ;[...document.querySelectorAll('.filter-pills button')].find((b) => b.textContent === 'Tous').click()
+      document.querySelector('.btn-export').click()
+    })
+    await page.waitForFunction(() => window.__lignesImprimees.length === 1)
+    assert.deepEqual(await page.evaluate(() => window.__lignesImprimees), [3255])
+    assert.equal(await page.locator('.history-item').count(), 3255)
   })
 })

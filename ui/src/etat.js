@@ -64,6 +64,8 @@ export const etat = shallowReactive({
   refusDemande: '',
   // Why the last print was refused for its files ('fichiers' above): past a bound of theirs.
   refusFichiers: '',
+  // From a print asked for until it is handed to the window: a long list draws its last rows at once.
+  impressionEnCours: false,
   // Earlier reports of the connected station the user added, for the sessions it has forgotten, in the
   // order added: { id, fichier, edition, version, sessions, nonReprises }
   // (reglages/actionsRapports.js). They live until the station is left; nothing of them is stored.

@@ -120,31 +120,37 @@ export async function imprimerRapport() {
     refuserImpression(TEXTES.rapportTropDeSessions(nombre, SESSIONS_MAX_RAPPORT))
     return
   }
-  // The header names the day of printing: let it reach the page before the print takes it.
+  // The header names the day of printing, and a long list draws every row: let them reach the page
+  // before the print takes it.
   etat.dateEdition = new Date()
-  await nextTick()
-  const csv = texteCsvAffiche()
-  const json = texteRapportAffiche()
-  if (tailleUtf8(json) > TAILLE_MAX_RAPPORT) {
-    refuserImpression(TEXTES.rapportDonneesTropGrandes(texteMio(TAILLE_MAX_RAPPORT)))
-    return
+  etat.impressionEnCours = true
+  try {
+    await nextTick()
+    const csv = texteCsvAffiche()
+    const json = texteRapportAffiche()
+    if (tailleUtf8(json) > TAILLE_MAX_RAPPORT) {
+      refuserImpression(TEXTES.rapportDonneesTropGrandes(texteMio(TAILLE_MAX_RAPPORT)))
+      return
+    }
+    if (tailleUtf8(csv) > TAILLE_MAX_SESSIONS_CSV) {
+      refuserImpression(TEXTES.rapportCsvTropGrand(texteMio(TAILLE_MAX_SESSIONS_CSV)))
+      return
+    }
+    const nom = etat.borneConnectee?.nom || TEXTES.borneSansNom
+    const periode = periodeTitre(filtre.value)
+    // Print dialogs offer the title as the file name.
+    const imprime = await imprimerAvecFichiers({
+      titre: titreImpression(etat.borneConnectee?.nom, filtre.value),
+      titreDocument: TEXTES.titreDocumentPdf(nom, periode),
+      fichiers: [
+        { nom: 'sessions.csv', type: 'text/csv', texte: csv },
+        { nom: 'rapport.json', type: 'application/json', texte: json },
+      ],
+    })
+    if (imprime.erreur) refuserImpression(TEXTES.rapportNonJoint(imprime.erreur))
+  } finally {
+    etat.impressionEnCours = false
   }
-  if (tailleUtf8(csv) > TAILLE_MAX_SESSIONS_CSV) {
-    refuserImpression(TEXTES.rapportCsvTropGrand(texteMio(TAILLE_MAX_SESSIONS_CSV)))
-    return
-  }
-  const nom = etat.borneConnectee?.nom || TEXTES.borneSansNom
-  const periode = periodeTitre(filtre.value)
-  // Print dialogs offer the title as the file name.
-  const imprime = await imprimerAvecFichiers({
-    titre: titreImpression(etat.borneConnectee?.nom, filtre.value),
-    titreDocument: TEXTES.titreDocumentPdf(nom, periode),
-    fichiers: [
-      { nom: 'sessions.csv', type: 'text/csv', texte: csv },
-      { nom: 'rapport.json', type: 'application/json', texte: json },
-    ],
-  })
-  if (imprime.erreur) refuserImpression(TEXTES.rapportNonJoint(imprime.erreur))
 }
 
 // Refuses the print for `texte`, said beside its button.
