@@ -169,6 +169,7 @@ describe('a file that is not one', () => {
     ['a missing price', fichierAvec((f, r) => delete r.tarifs[2].prix.blancHc), R('tarif 3, prix : « blancHc » manque.')],
     ['a price of another option', fichierAvec((f, r) => (r.tarifs[0].prix.hp = '0.27')), R('tarif 1, prix : clé inconnue « hp ».')],
     ['an unknown option', fichierAvec((f, r) => (r.tarifs[0].option = 'ejp')), R('tarif 1 : option « ejp » inconnue (base, heures-creuses ou tempo).')],
+    ['a tariff without its option', fichierAvec((f, r) => delete r.tarifs[0].option), R('tarif 1 : « option » manque.')],
     ['ranges on a Base tariff', fichierAvec((f, r) => (r.tarifs[0].plages = [])), R('tarif 1 : clé inconnue « plages ».')],
     ['two tariffs from one day', fichierAvec((f, r) => (r.tarifs[2].depuis = '2025-02-01')), R('deux tarifs commencent le 1 février 2025.')],
     // Off-peak ranges.

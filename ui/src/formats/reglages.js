@@ -224,6 +224,8 @@ function tarif(valeur, n) {
   const chemin = TEXTES.cheminTarif(n)
   if (!estObjet(valeur)) refuser(TEXTES.reglagesObjetAttendu(chemin))
   const option = valeur.option
+  // Its option says which keys it has: a tariff without one is refused for that, before its keys.
+  if (option === undefined) refuser(TEXTES.reglagesCleManquante(chemin, 'option'))
   if (!OPTIONS.includes(option)) refuser(TEXTES.reglagesOption(chemin, texteValeur(option)))
   objet(valeur, chemin, CLES_OPTION[option], ['fournisseur'])
   const classes = CLASSES_OPTION[option]
