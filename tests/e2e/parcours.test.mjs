@@ -16,6 +16,8 @@ const SORTIE = process.env.E2E_OUTPUT ?? join(RACINE, 'build/e2e-output')
 const TITRE = 'Zelvo Zoza rapport'
 const DALVEK = '0A:1B:2C:3D:4E:5F'
 const MUETTE = '0A:1B:2C:3D:4E:61'
+// The page's texts (ui/src/textes.js).
+const { TEXTES } = await import(join(RACINE, 'ui/src/textes.js'))
 
 describe('the application against simulated stations', { timeout: 240000 }, () => {
   let dossier, stations, xvfb, app, page, servi
@@ -243,12 +245,15 @@ describe('the application against simulated stations', { timeout: 240000 }, () =
       'la déconnexion reçue par la borne')
   })
 
-  test('a station that stops answering: the timeout in the toast, the window still answering', async () => {
+  test('a station that stops answering: the toast names it with the timeout, the window still answering', async () => {
     await page.evaluer(`[...document.querySelectorAll('.borne-card')].find((c) => c.textContent.includes('${MUETTE}')).click()`)
     await page.attendre(`document.querySelector('.view-dashboard') !== null`, 'le tableau de bord', 30000)
     // While the station is silent, the page and the window's own operations answer at once.
     assert.equal(await page.evaluer(`window.invoke('plugin:window|title')`), TITRE)
-    await page.attendre(`document.querySelector('.toast.error')?.textContent === '⚠️ Timeout : pas de réponse de la borne'`,
+    // Its versions, read first, time out: the station is named, with what to do.
+    const message = `⚠️ ${TEXTES.bornePerdue(servi[MUETTE].name, 'Timeout : pas de réponse de la borne')}`
+    await page.attendre(`document.querySelector('.toast.error')?.textContent === ${JSON.stringify(message)}`,
       'le message de délai dépassé', 30000)
+    assert.equal(await page.evaluer(`document.querySelector('.version-tag').textContent.trim()`), TEXTES.versionsInconnues)
   })
 })

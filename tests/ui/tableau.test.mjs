@@ -136,7 +136,7 @@ describe('dashboard', () => {
     await page.close()
   })
 
-  it('writes a failed status read at the connection to the console only; a failed refresh says the station is lost', async () => {
+  it('says the station is unreachable when its status cannot be read, at the connection as on a refresh', async () => {
     const page = await navigateur.ouvrir()
     await connecter(page, [GARAGE], {
       cmd_version: { valeur: VERSIONS },
@@ -147,15 +147,20 @@ describe('dashboard', () => {
     await page.waitForFunction(() => window.__faux.appels.length === 5)
     await page.attendreConsole('Délai dépassé')
     await calme(page)
-    assert.equal(await nombre(page, '.toast'), 0)
+    // Nothing is known of its state: no fault nobody reported, no state colour, no pulse.
+    assert.equal(await texte(page, '.toast.error'),
+      "⚠️ Pas de réponse valable de la borne Garage (Délai dépassé). " +
+      "Vérifiez qu'elle est sous tension et à portée, puis quittez la session et connectez-la à nouveau.")
+    assert.equal(await texte(page, '.status-card strong'), 'Borne injoignable')
     assert.equal(await nombre(page, '.status-indicator[class*="state-"]'), 0)
-    assert.match(await texte(page, '.status-card'), /Défaut détecté/)
+    assert.equal(await nombre(page, '.connection-status .pulse'), 0)
     assert.ok(page.journal.console.some((l) => l.startsWith('error:') && l.includes('Délai dépassé')))
 
     await reponsesAuto(page, { cmd_statut: { valeur: { ...STATUT_EN_CHARGE, etat_charge: 4, type_erreur: 3 } } })
     await page.click('.btn-refresh')
     await page.locator('.status-indicator.state-4').waitFor()
     assert.match(await texte(page, '.status-card'), /Défaut détecté/)
+    assert.equal(await nombre(page, '.toast'), 0)
 
     // A refresh without an answer: the station named, what happened, what to do; no state, no pulse.
     await reponsesAuto(page, { cmd_statut: { erreur: 'Erreur subscribe : la borne n\'est plus connectée' } })
@@ -209,6 +214,64 @@ describe('dashboard', () => {
     await page.close()
   })
 
+  it('shows what another station said in no case after reads that failed: the status and versions are unknown', async () => {
+    const autre = { id: '11:22:33:44:55:66', nom: 'DALVEK-2', rssi: -80 }
+    const perdue = (erreur) =>
+      `⚠️ Pas de réponse valable de la borne DALVEK-2 (${erreur}). ` +
+      "Vérifiez qu'elle est sous tension et à portée, puis quittez la session et connectez-la à nouveau."
+    const DELAI = 'Timeout : pas de réponse de la borne'
+    const AUTRES_VERSIONS = { version_soft: '9.9', version_hard: 'HW-B' }
+    const cas = [
+      {
+        quoi: 'the status read fails',
+        lectures: { cmd_statut: { erreur: DELAI }, cmd_version: { valeur: AUTRES_VERSIONS } },
+        etat: 'Borne injoignable', etats: 0, version: 'FW: 9.9 | HW: HW-B', toast: perdue(DELAI), pulsation: 0,
+      },
+      {
+        quoi: 'the versions read fails',
+        lectures: { cmd_statut: { valeur: { ...STATUT_EN_CHARGE, etat_charge: 2 } }, cmd_version: { erreur: 'Trame invalide' } },
+        etat: 'Fonctionnement optimal', etats: 1, version: 'Versions inconnues', toast: perdue('Trame invalide'), pulsation: 1,
+      },
+      {
+        quoi: 'both fail',
+        lectures: { cmd_statut: { erreur: DELAI }, cmd_version: { erreur: 'Trame invalide' } },
+        etat: 'Borne injoignable', etats: 0, version: 'Versions inconnues', toast: perdue('Trame invalide'), pulsation: 0,
+      },
+    ]
+    for (const c of cas) {
+      // The first station read in full and left, then the other, whose reads fail.
+      const page = await navigateur.ouvrir()
+      await connecter(page, [GARAGE, autre], {
+        cmd_version: { valeur: VERSIONS },
+        cmd_statut: { valeur: STATUT_EN_CHARGE },
+        cmd_historique: { valeur: historique([]) },
+        cmd_deconnecter: { valeur: null },
+      })
+      await page.waitForFunction(() => document.querySelector('.version-tag').textContent === 'FW: 1.2.3 | HW: HW-A')
+      await page.locator('.status-indicator.state-1').waitFor()
+      await page.click('.btn-logout')
+      await reponsesAuto(page, c.lectures)
+      await page.click('.borne-card:has-text("DALVEK-2")')
+      await page.locator('.view-dashboard').waitFor()
+      await page.waitForFunction(
+        () => !document.querySelector('.status-card strong').textContent.startsWith('Lecture') &&
+          !document.querySelector('.version-tag').textContent.startsWith('Lecture'),
+      )
+      await calme(page)
+      const vu = await page.evaluate(() => ({
+        etat: document.querySelector('.status-card strong').textContent,
+        etats: document.querySelectorAll('.status-indicator[class*="state-"]').length,
+        version: document.querySelector('.version-tag').textContent,
+        toast: document.querySelector('.toast.error')?.textContent ?? '',
+        pulsation: document.querySelectorAll('.connection-status .pulse').length,
+      }))
+      const { quoi, lectures, ...attendu } = c
+      assert.deepEqual(vu, attendu, quoi)
+      assert.equal(await nombre(page, '.status-indicator.state-1'), 0, quoi)
+      await page.close()
+    }
+  })
+
   it('shows a failed history read in the toast, with the empty text and "Tous" alone', async () => {
     const page = await navigateur.ouvrir()
     await connecter(page, [GARAGE], {
@@ -241,7 +304,9 @@ describe('dashboard', () => {
     assert.equal(await texte(page, '.connection-status'), 'Non connecté ')
     assert.deepEqual(await textes(page, '.borne-nom'), ['Garage', 'DALVEK-2'])
     assert.equal(await nombre(page, '.borne-card.is-loading'), 0)
-    assert.equal(await texte(page, '.toast.error'), '⚠️ Délai de réponse dépassé')
+    assert.equal(await texte(page, '.toast.error'),
+      "⚠️ Pas de réponse valable de la borne Garage (Délai de réponse dépassé). " +
+      "Vérifiez qu'elle est sous tension et à portée, puis quittez la session et connectez-la à nouveau.")
 
     // The same station again: the month chosen before stays selected.
     await reponsesAuto(page, { cmd_version: { valeur: VERSIONS } })

@@ -15,10 +15,11 @@ export const TEXTES = Object.freeze({
   // Before the connection's first status and versions have come back.
   lectureEtat: "Lecture de l'état…",
   lectureVersions: 'Lecture des versions…',
-  // A refresh that got no valid answer: the station is not known to be working.
+  // A status read that got no valid answer (at the connection or on a refresh): the station is not
+  // known to be working.
   borneInjoignable: 'Borne injoignable',
-  bornePerdue: (nom, erreur) =>
-    `Pas de réponse valable de la borne ${nom} (${erreur}). Vérifiez qu'elle est sous tension et à portée, puis quittez la session et connectez-la à nouveau.`,
+  // Versions the connection could not read.
+  versionsInconnues: 'Versions inconnues',
   // "Quitter la session" whose disconnection failed: the picker is shown all the same.
   quitteeSansBorne: (nom, erreur) =>
     `La borne ${nom} n'a pas répondu à la déconnexion (${erreur}) : la session est fermée. Elle pourra être connectée à nouveau une fois sous tension et à portée.`,
@@ -106,7 +107,6 @@ export const TEXTES = Object.freeze({
     `Rapport non imprimé : ses sessions (sessions.csv) dépasseraient ${taille}, que l'application ne relit pas ; choisissez une période plus courte.`,
   rapportNonJoint: (raison) =>
     `Rapport non imprimé : ses données n'ont pas pu être jointes au PDF (${raison}).`,
-  borneSansNom: 'Borne',
   periodeComplete: 'Complet',
 
   // Periods, chart, CSV, the dated prices used

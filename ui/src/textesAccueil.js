@@ -24,6 +24,11 @@ export const TEXTES_ACCUEIL = Object.freeze({
   // itself, so only a damaged installation fails it).
   chargementTableau: 'Ouverture du tableau de bord…',
   tableauIndisponible: "Le tableau de bord n'a pas pu être ouvert : réinstallez l'application.",
+  // A read of the connected station without a valid answer (its status or versions at the connection,
+  // a refresh), and the name a station without one goes by.
+  bornePerdue: (nom, erreur) =>
+    `Pas de réponse valable de la borne ${nom} (${erreur}). Vérifiez qu'elle est sous tension et à portée, puis quittez la session et connectez-la à nouveau.`,
+  borneSansNom: 'Borne',
   // Bridge
   horsApplication:
     "Application indisponible : cette page doit être ouverte dans l'Éditeur de rapport.",
