@@ -2,7 +2,7 @@
 // controllers and bluetoothd as the guest's first process started them, and the faults made on
 // them. Runs inside the virtual machine only (tests/realstack/machine).
 import { spawn, execFileSync } from 'node:child_process'
-import { existsSync, openSync, readFileSync, writeFileSync } from 'node:fs'
+import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { RACINE, attendre } from '../e2e/pilote.mjs'
 
@@ -133,37 +133,6 @@ export async function remettreControleurs() {
   proc.unref()
   writeFileSync(join(ETAT, 'btvirt.pid'), String(proc.pid))
   await attendreAlimentes()
-}
-
-// bluetoothd started again with another configuration ([GATT] lines added to the guest's own).
-export async function relancerBluetoothd(gatt) {
-  const numero = pid('bluetoothd')
-  process.kill(numero, 'SIGTERM')
-  await attendreFin(numero)
-  const conf = readFileSync(join(ETAT, 'main.conf'), 'utf8').replace(/\[GATT\][^[]*/, `[GATT]\n${gatt}\n`)
-  const fichier = join(ETAT, 'main-relance.conf')
-  writeFileSync(fichier, conf)
-  const journal = openSync(join(ETAT, 'bluetoothd-relance.log'), 'a')
-  const proc = spawn('/usr/libexec/bluetooth/bluetoothd', ['-n', '-f', fichier], { stdio: ['ignore', journal, journal], detached: true })
-  proc.unref()
-  writeFileSync(join(ETAT, 'bluetoothd.pid'), String(proc.pid))
-  await attendre(() => {
-    try {
-      dbus('/', 'org.freedesktop.DBus.ObjectManager.GetManagedObjects')
-      return true
-    } catch {
-      return false
-    }
-  }, 'bluetoothd relancé', 30000)
-  // Powered again by hand if its AutoEnable has not (an adapter it powered down as it stopped).
-  await attendre(() => {
-    for (const hci of ['hci0', 'hci1']) {
-      try {
-        if (!alimente(hci)) alimenter(hci, true)
-      } catch { /* not there yet */ }
-    }
-    return alimente('hci0') && alimente('hci1')
-  }, 'les deux contrôleurs alimentés après la relance de bluetoothd', 60000)
 }
 
 // Another program of the computer listening to FFF3 of the connected station: bluetoothd then

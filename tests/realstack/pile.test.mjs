@@ -13,7 +13,7 @@ import {
 } from '../e2e/pilote.mjs'
 import {
   BUS_SYSTEME, alimenter, couperLien, dansLaMachine, demarrerBorne, ecouterFff3, proprieteAdaptateur,
-  relancerBluetoothd, remettreControleurs, retirerControleurs, scenarioALAdresse, servi,
+  remettreControleurs, retirerControleurs, scenarioALAdresse, servi,
 } from './pile.mjs'
 
 const BINAIRE = process.env.ZELVO_APPLICATION
@@ -72,9 +72,11 @@ describe('the application on the real Bluetooth stack', { timeout: 1500000 }, ()
     await attendrePage(`document.querySelectorAll('.history-item').length === ${attendu.historique.entrees.length}`, 'toutes les sessions')
   }
 
-  // What the dashboard shows is what the station said, nothing else.
-  async function afficheCeQueDitLaBorne() {
-    assert.equal(await texteVersion(), `FW: ${attendu.version.version_soft} | HW: ${attendu.version.version_hard}`)
+  // What the dashboard shows is what the station said, nothing else: its versions, or that they are
+  // unknown when they could not be read.
+  async function afficheCeQueDitLaBorne({ versionsLues = true } = {}) {
+    assert.equal(await texteVersion(),
+      versionsLues ? `FW: ${attendu.version.version_soft} | HW: ${attendu.version.version_hard}` : TEXTES.versionsInconnues)
     const n = await lignes()
     assert.ok(n === 0 || n === attendu.historique.entrees.length, `${n} rows`)
   }
@@ -86,16 +88,30 @@ describe('the application on the real Bluetooth stack', { timeout: 1500000 }, ()
 
   // After a fault, an action: the page names the station, says what happened and what to do, and the
   // header no longer shows a healthy station.
-  async function actualiserSansBorne(quoi) {
+  async function actualiserSansBorne(quoi, { versionsLues = true } = {}) {
+    // The page writes each failed status read to its console: counted, so that a message already shown
+    // (by the connection's reads) is not taken for this refresh's.
+    const avant = await page.evaluer(`(() => {
+      if (window.__echecsStatut === undefined) {
+        window.__echecsStatut = 0
+        const ecrire = console.error
+        console.error = (...a) => {
+          if (String(a[0]).startsWith('cmd_statut')) window.__echecsStatut++
+          ecrire(...a)
+        }
+      }
+      return window.__echecsStatut
+    })()`)
     await page.evaluer(`document.querySelector('.btn-refresh').click()`)
     const message = await attendrePage(`(() => { const t = document.querySelector('.toast.error')?.textContent ?? '';
-      return t.includes(${JSON.stringify(attendu.name)}) ? t : '' })()`, `le message de la borne perdue (${quoi})`)
+      return window.__echecsStatut > ${avant} && t.includes(${JSON.stringify(attendu.name)}) ? t : '' })()`,
+    `le message de la borne perdue (${quoi})`)
     const [debut, fin] = TEXTES.bornePerdue(attendu.name, '\u0000').split('\u0000')
     assert.ok(message.startsWith(`⚠️ ${debut}`) && message.endsWith(fin) && message.length > debut.length + fin.length + 3, message)
     assert.equal(await texteEtat(), TEXTES.borneInjoignable)
     assert.doesNotMatch(await classesIndicateur(), /state-/)
     assert.equal(await page.evaluer(`document.querySelector('.connection-status .pulse')`), null)
-    await afficheCeQueDitLaBorne()
+    await afficheCeQueDitLaBorne({ versionsLues })
     console.log(`# ${quoi} : ${message}`)
     return message
   }
@@ -330,31 +346,32 @@ describe('the application on the real Bluetooth stack', { timeout: 1500000 }, ()
     await quitterPuisReconnecter()
   })
 
-  test('answers longer than the link\'s MTU (23): cut to one notification, refused, said; the station connects again', CAS, async () => {
-    await app.arreter()
-    await borne.arreter()
-    await relancerBluetoothd('Channels = 1\nExchangeMTU = 23')
+  test('answers longer than an MTU of 23, in the 20-byte notifications it carries: refused and said; the station connects again', CAS, async () => {
+    await depart()
+    await quitter()
+    // The link keeps the MTU its two ends agreed: bluetoothd 5.66 on this kernel refuses an
+    // ExchangeMTU under 48 (the options of its listening socket). The station cuts its answers as
+    // one whose MTU is 23 must: the clock's answer fits, the status, versions and history do not.
+    borne.ordonner({ faire: 'decouper', octets: 20 })
+    await attendre(() => borne.evenements.some((e) => e.evenement === 'fait' && e.faire === 'decouper'), 'la borne prête')
     try {
-      borne = await demarrerBorne(scenario)
-      // The station cuts its answers to the link's MTU, as an embedded station does.
-      borne.ordonner({ faire: 'decouper', octets: 20 })
-      await lancerApplication(BUS_SYSTEME)
       await rechercher()
       await page.evaluer(`[...document.querySelectorAll('.borne-card')].find((c) => c.textContent.includes('${borne.adresse}')).click()`)
       await attendrePage(`document.querySelector('.view-dashboard') !== null`, 'le tableau de bord')
-      await attendrePage(`document.querySelector('.toast.error') !== null`, 'le message des réponses refusées')
-      await attendre(() => borne.requetes().some((r) => r.code === 0x17), 'la demande d\'historique')
-      // Nothing the station did not say: no session, no version, no status.
-      await attendrePage(`!document.querySelector('.history-item') && document.querySelector('.version-tag').textContent.trim() !== ${JSON.stringify(TEXTES.lectureVersions)}`, 'les lectures finies')
+      await attendrePage(`document.querySelector('.toast.error') !== null && !document.querySelector('.history-loading')
+        && document.querySelector('.status-card strong').textContent.trim() !== ${JSON.stringify(TEXTES.lectureEtat)}
+        && document.querySelector('.version-tag').textContent.trim() !== ${JSON.stringify(TEXTES.lectureVersions)}`, 'les lectures finies')
+      assert.ok(borne.requetes().some((r) => r.code === 0x17), 'history request')
+      // Nothing the station did not say: no session, no version, no status, and the station named.
       assert.equal(await lignes(), 0)
-      assert.doesNotMatch(await texteVersion(), /DALVEK-FW/)
-      assert.notEqual(await texteEtat(), TEXTES.fonctionnementOptimal)
-      await actualiserSansBorne('réponses plus longues que le MTU')
-      await quitter()
+      assert.equal(await texteVersion(), TEXTES.versionsInconnues)
+      assert.equal(await texteEtat(), TEXTES.borneInjoignable)
+      assert.doesNotMatch(await classesIndicateur(), /state-/)
+      assert.ok((await toast()).includes(attendu.name), await toast())
+      await actualiserSansBorne('réponses plus longues que le MTU', { versionsLues: false })
     } finally {
-      await app.arreter()
-      await borne.arreter()
-      await relancerBluetoothd('Channels = 1')
+      borne.ordonner({ faire: 'normal' })
     }
+    await quitterPuisReconnecter()
   })
 })
