@@ -84,6 +84,69 @@ int client_nu_seul(const char* adresse) {
     return 0;
 }
 
+// The application's exchange and command beside the bare client on a station already served
+// (the real stack's, bench/realstack), all in this process on one thread, in turns: the bare
+// client subscribed once, the bare client subscribing before every write (the protocol's
+// steps), the application's exchange alone, and cmd_statut.
+int pile(const char* adresse, int n) {
+    if (!std::getenv("ZELVO_TRACE")) definir_sortie_trace([](std::string_view) {});
+    AppState etat;
+    Contexte ctx{etat, Liaison{std::make_shared<QtCentral>(), Delais{}}};
+    banc::ClientNu client;
+    QString erreur;
+    if (!client.connecter(QString::fromLatin1(adresse), erreur)) {
+        std::fprintf(stderr, "client nu : %s\n", qPrintable(erreur));
+        return 1;
+    }
+    if (Reponse c = appeler(ctx, "cmd_connecter", {{"borneId", adresse}}); !c.ok) {
+        std::fprintf(stderr, "cmd_connecter : %s\n", c.texte.c_str());
+        return 1;
+    }
+    const QByteArray statut = en_qt(TRAME_STATUT);
+    auto echange = [&] {
+        return QCoro::waitFor(echanger_trame(ctx.liaison, ctx.etat.connexion, TRAME_STATUT))
+            .has_value();
+    };
+    const std::vector<std::pair<const char*, std::function<bool()>>> tours = {
+        {"nu", [&] { return !client.echanger(statut).isEmpty(); }},
+        {"nu abonné", [&] { return client.abonner() && !client.echanger(statut).isEmpty(); }},
+        {"échange", echange},
+        {"cmd_statut",
+         [&] {
+             Reponse r = appeler(ctx, "cmd_statut");
+             if (!r.ok) std::fprintf(stderr, "cmd_statut : %s\n", r.texte.c_str());
+             return r.ok;
+         }},
+    };
+    std::map<std::string, std::vector<double>> d;
+    for (int i = 0; i < n; ++i) {
+        for (const auto& [quoi, f] : tours) {
+            if (!chronometrer(d[quoi], f)) {
+                std::fprintf(stderr, "tour %d : %s raté\n", i, quoi);
+                vider_trace();
+                return 1;
+            }
+        }
+    }
+    appeler(ctx, "cmd_deconnecter");
+    client.deconnecter();
+    const double nu = mediane(d["nu"]), abonne = mediane(d["nu abonné"]);
+    std::printf("médianes de %d tours, statut (une notification de 35 octets) :\n", n);
+    std::printf("  client nu abonné une fois                %7.2f ms\n", nu);
+    std::printf("  client nu abonné avant chaque écriture   %7.2f ms\n", abonne);
+    // Labels padded by hand: printf pads bytes, not the characters of "é".
+    for (const auto& [quoi, libelle] :
+         {std::pair{"échange", "échange de l'application (transport)     "},
+          std::pair{"cmd_statut", "cmd_statut (commande entière)            "}}) {
+        const double m = mediane(d[quoi]);
+        std::printf(
+            "  %s%7.2f ms (%.2f× l'abonné avant chaque écriture, %.2f× l'abonné une fois)\n",
+            libelle, m, m / abonne, m / nu);
+    }
+    vider_trace();
+    return 0;
+}
+
 }  // namespace
 
 // bench_echange [N]: N turns (default 200) of one status read and one history page (stations of
@@ -96,9 +159,14 @@ int client_nu_seul(const char* adresse) {
 // bench/app/echange and bench/realstack: it connects, then for each line "statut" or "page" read
 // on its input makes one exchange and writes its time in ms; "abonne statut" enables
 // notifications again before the write.
+// bench_echange --pile ADRESSE [N]: N turns (default 100) on a station already served, without
+// the simulator (bench/realstack): the bare client both ways, the application's exchange and
+// cmd_statut.
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--nu") == 0) return client_nu_seul(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "--pile") == 0)
+        return pile(argv[2], argc > 3 ? std::atoi(argv[3]) : 100);
     const int n = argc > 1 ? std::atoi(argv[1]) : 200;
     if (!test::demarrer_simulateur(ZELVO_RACINE "/bench/bluez/bornes.json")) return 1;
     if (!std::getenv("ZELVO_TRACE")) definir_sortie_trace([](std::string_view) {});

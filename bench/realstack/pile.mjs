@@ -1,6 +1,7 @@
 // Run in the virtual machine by ./pile: the application and the bare Qt Bluetooth client on hci0,
 // the station served through BlueZ on hci1 (tests/realstack). Figures only, no assertion.
 import { spawn } from 'node:child_process'
+import { readFileSync, readdirSync } from 'node:fs'
 import { createInterface } from 'node:readline'
 import { join } from 'node:path'
 import { RACINE, demarrerApplication, demarrerXvfb, dossierTemporaire } from '../../tests/e2e/pilote.mjs'
@@ -25,6 +26,44 @@ const appel = (commande) => `(async () => {
   return (performance.now() - t0) / ${PAR_TOUR}
 })()`
 
+// The application's exchange and cmd_statut at the command level, beside the bare client, in one
+// process without the window (bench_echange --pile): its lines as they are.
+function commandes(adresse) {
+  return new Promise((ok, ko) => {
+    const proc = spawn(BANC, ['--pile', adresse, String(TOURS * PAR_TOUR)], { env: { ...process.env, ...BUS_SYSTEME }, stdio: ['ignore', 'pipe', 'inherit'] })
+    let sortie = ''
+    proc.stdout.on('data', (t) => (sortie += t))
+    proc.on('exit', (code) => (code === 0 ? ok(sortie.trimEnd()) : ko(new Error(`bench_echange --pile : ${code}`))))
+  })
+}
+
+// The share of one core, in %, each thread of a process used over `ms`: the process's whole share
+// and its busiest threads, by name.
+async function charge(pid, ms = 3000) {
+  const fils = () => {
+    const vus = new Map()
+    for (const fil of readdirSync(`/proc/${pid}/task`)) {
+      try {
+        const champs = readFileSync(`/proc/${pid}/task/${fil}/stat`, 'utf8').split(') ')[1].split(' ')
+        const nom = readFileSync(`/proc/${pid}/task/${fil}/comm`, 'utf8').trim()
+        vus.set(fil, { nom: fil === String(pid) ? `${nom} (fil principal)` : nom, ticks: Number(champs[11]) + Number(champs[12]) })
+      } catch { /* a thread that ended meanwhile */ }
+    }
+    return vus
+  }
+  const avant = fils()
+  await new Promise((r) => setTimeout(r, ms))
+  // Clock ticks are hundredths of a second.
+  const parts = [...fils()].map(([fil, { nom, ticks }]) => ({ nom, part: ((ticks - (avant.get(fil)?.ticks ?? 0)) * 1000) / ms }))
+  const total = parts.reduce((t, f) => t + f.part, 0)
+  const premiers = parts.sort((x, y) => y.part - x.part).slice(0, 6).filter((f) => f.part >= 1)
+  return `processus de la fenêtre ${total.toFixed(0)} % d'un cœur${premiers.map((f) => `, ${f.nom} ${f.part.toFixed(0)} %`).join('')}`
+}
+
+// The page's own animations stopped (the connection's pulsing dot, among them), to tell their cost.
+const SANS_ANIMATION = `(() => { const s = document.createElement('style'); s.id = 'banc-sans-animation'
+  s.textContent = '*, *::before, *::after { animation: none !important }'; document.head.append(s) })()`
+
 async function clientNu(adresse) {
   const proc = spawn(BANC, ['--nu', adresse], { env: { ...process.env, ...BUS_SYSTEME }, stdio: ['pipe', 'pipe', 'inherit'] })
   const lignes = createInterface({ input: proc.stdout })[Symbol.asyncIterator]()
@@ -48,9 +87,14 @@ async function clientNu(adresse) {
 
 const xvfb = await demarrerXvfb()
 const borne = await demarrerBorne(join(RACINE, 'tests/realstack/borne.json'))
-const d = { lancement: [], recherche: [], carteLigne: [], historique: [], statut: [], version: [], canal: [], nu: [], nuAbonne: [] }
-let app
+const d = {
+  lancement: [], recherche: [], carteLigne: [], historique: [], statut: [], version: [], canal: [], nu: [], nuAbonne: [],
+  statutSans: [], canalSans: [], nuAbonneSans: [],
+}
+const charges = {}
+let app, auNiveauDesCommandes
 try {
+  auNiveauDesCommandes = await commandes(borne.adresse)
   for (let p = 0; p < PARCOURS; p++) {
     const dossier = dossierTemporaire('zelvo-banc-pile-')
     const t0 = maintenant()
@@ -79,12 +123,23 @@ try {
   }
   const nu = await clientNu(borne.adresse)
   try {
+    // The dashboard idle for a while: what the window's process uses of the machine.
+    charges.avec = await charge(app.proc.pid)
     for (let i = 0; i < TOURS; i++) {
       d.nu.push(await nu.tour('statut'))
       d.statut.push(await page.evaluer(appel('cmd_statut')))
       d.version.push(await page.evaluer(appel('cmd_version')))
       d.canal.push(await page.evaluer(appel('cmd_aucune')))
       d.nuAbonne.push(await nu.tour('abonne statut'))
+    }
+    await page.evaluer(SANS_ANIMATION)
+    await new Promise((r) => setTimeout(r, 1000))
+    charges.sans = await charge(app.proc.pid)
+    // The bare client again: the machine is not as loaded as with the animations.
+    for (let i = 0; i < TOURS; i++) {
+      d.statutSans.push(await page.evaluer(appel('cmd_statut')))
+      d.canalSans.push(await page.evaluer(appel('cmd_aucune')))
+      d.nuAbonneSans.push(await nu.tour('abonne statut'))
     }
   } finally {
     await app.arreter()
@@ -96,6 +151,8 @@ try {
 }
 
 console.log(`pile réelle (machine virtuelle) : ${BINAIRE}`)
+console.log(`au niveau des commandes (bench_echange --pile, sans la fenêtre) :\n${auNiveauDesCommandes}`)
+console.log('depuis la page :')
 ligne('lancement → première carte (recherche de 5 s comprise)', d.lancement)
 ligne('« Rechercher » → première carte', d.recherche)
 ligne('clic sur la carte → première ligne de session', d.carteLigne)
@@ -107,3 +164,10 @@ ligne('client nu : échange statut, abonné une fois', d.nu)
 ligne('client nu : échange statut, abonnement avant chaque écriture', d.nuAbonne)
 console.log(`rapport cmd_statut / client nu abonné à chaque écriture : ${(mediane(d.statut) / mediane(d.nuAbonne)).toFixed(2)}`)
 console.log(`rapport cmd_statut / client nu abonné une fois : ${(mediane(d.statut) / mediane(d.nu)).toFixed(2)}`)
+console.log(`tableau de bord au repos : ${charges.avec}`)
+console.log('les animations de la page arrêtées (le point de connexion ne pulse plus) :')
+ligne('cmd_statut depuis la page', d.statutSans)
+ligne('aller-retour du canal de la page seul', d.canalSans)
+ligne('client nu : échange statut, abonnement avant chaque écriture', d.nuAbonneSans)
+console.log(`rapport cmd_statut / client nu abonné à chaque écriture : ${(mediane(d.statutSans) / mediane(d.nuAbonneSans)).toFixed(2)}`)
+console.log(`tableau de bord au repos : ${charges.sans}`)
