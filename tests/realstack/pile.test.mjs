@@ -272,7 +272,8 @@ describe('the application on the real Bluetooth stack', { timeout: 1500000 }, ()
   test('the station\'s process killed while connected, then a refresh', CAS, async () => {
     await depart()
     await borne.tuer()
-    await actualiserSansBorne('processus de la borne tué')
+    // Its service withdrawn by BlueZ: said as such, not as a characteristic without a descriptor.
+    assert.doesNotMatch(await actualiserSansBorne('processus de la borne tué'), /CCCD/)
     borne = await demarrerBorne(scenario)
     await quitterPuisReconnecter()
   })
