@@ -153,9 +153,13 @@ describe('the one rule of the same session', () => {
     ['the same session: shown once, the station\'s copy', [['2025-05-01 17:00:00', '2025-05-01 18:00:00', '7.40']], null, 0],
     ['the same dated start and energy with another end: the same session', [['2025-05-01 17:00:00', '2025-05-01 18:30:00', '7.4']], null, 0],
     ['another energy at a start the station dated', [['2025-05-01 17:00:00', '2025-05-01 18:00:00', '7.41']], ['2025-05-01 17:00:00', false], 0],
-    // Starts that date nothing are never merged, even written alike.
-    ['the same wrong-clock session: both kept', [['2000-01-01 00:03:00', '2025-05-02 10:00:00', '2.5']], null, 1],
-    ['the same session at a start in 2127: both kept', [['2127-03-01 10:00:00', '2127-03-01 11:00:00', '3']], null, 1],
+    // Starts that date nothing are never merged by their start: only the station's same record (start,
+    // end and energy), read again from a report, is the same session.
+    ['the station\'s wrong-clock record read again: once', [['2000-01-01 00:03:00', '2025-05-02 10:00:00', '2.50']], null, 0],
+    ['the station\'s record at a start in 2127 read again: once', [['2127-03-01 10:00:00', '2127-03-01 11:00:00', '3']], null, 0],
+    ['a wrong-clock start the station holds with another end: both kept', [['2000-01-01 00:03:00', '2025-05-02 10:30:00', '2.5']], null, 1],
+    ['a wrong-clock start the station holds with another energy: both kept', [['2000-01-01 00:03:00', '2025-05-02 10:00:00', '2.6']], null, 1],
+    ['the station\'s wrong-clock record twice in the report: the second kept', [['2000-01-01 00:03:00', '2025-05-02 10:00:00', '2.5'], ['2000-01-01 00:03:00', '2025-05-02 10:00:00', '2.5']], null, 1],
     ['another session at an unreadable start', [['invalide([00, 3C])', '2025-05-03 09:00:00', '4']], null, 1],
     ['a session the station has forgotten', [['2025-04-30 17:00:00', '2025-04-30 18:00:00', '9']], null, 1],
     // Within one report, as between reports.
@@ -210,6 +214,26 @@ describe('the one rule of the same session', () => {
     ])
     expect(l[0].textes.source).toBe("d'après le rapport du 1 juin 2025")
     expect(l[1].textes.source).toBe('')
+  })
+
+  // prettier-ignore
+  it.each([
+    // copies of one wrong-clock record held by the station, a first report and a second → rows shown
+    [0, 1, 1, 1],
+    [0, 2, 1, 2],
+    [0, 1, 2, 2],
+    [1, 1, 1, 1],
+    [2, 1, 0, 2],
+    [1, 0, 3, 3],
+  ])('a wrong-clock record held %i times by the station, %i and %i by two reports: %i rows', (station, a, b, lignes) => {
+    const record = ['2000-01-01 00:09:00', '2000-01-01 01:00:00', '5']
+    const copies = (n) => Array.from({ length: n }, () => record)
+    const entrees = copies(station).map(([debut, fin, energie], index) => ({ index, debut, fin, energie: Number(energie) }))
+    const l = liste(entrees, [rapport(1, ...copies(a)), rapport(2, ...copies(b))])
+    expect(l.length).toBe(lignes)
+    // The station's copies first, then those of the report added first.
+    expect(l.filter((s) => !s.source).length).toBe(station)
+    expect(l.filter((s) => s.source?.id === 1).length).toBe(Math.max(0, a - station))
   })
 
   it("files a report's undated session by the session before it in that report, never the station's", () => {

@@ -8,8 +8,11 @@ import { estDatee, lireDate } from './sessions.js'
 // report, two reports): the same dated start and the same energy, compared as an exact decimal (the
 // station's JSON number, a report's decimal text). A station starts one session at a time, so a start to
 // the second is that session, and its end may differ between copies. A start that dates nothing (a reset
-// clock, "invalide(…)", later than the computer's date) says nothing of which session it is: such
-// sessions are never merged. Two energies at one dated start are a conflict.
+// clock, "invalide(…)", later than the computer's date) says nothing of which session it is: it is never
+// merged by its start. Only the same record read from two sources (the station and a report, two
+// reports) is one session: the same start, end and energy, as many times as the source that holds it
+// most often; one source's own copies of such a record are each a session, as the station keeps them.
+// Two energies at one dated start are a conflict.
 
 /** The energy as the rule compares it ("22.2"); null when it is not a number. */
 function energieDe(energie) {
@@ -118,28 +121,48 @@ export function memesSessions(a, b) {
 }
 
 /**
+ * What names each of one source's records ({ debut, fin, energie }) as a session, by the one rule: a
+ * dated start names its session (another energy there is a conflict, never another session); a start
+ * that dates nothing names nothing, so the n-th copy of a record (its start, end and energy) in one
+ * source is the session another source's n-th copy of it is, and no other. Null for a record whose
+ * energy is not a number: it is no other's. Two sources hold the same session when they give it the same
+ * name, whatever list they come from (the dashboard's sources, or the received reports of one station).
+ */
+export function marquesSessions(records, limite) {
+  const copies = new Map()
+  return records.map((s) => {
+    const id = identite(s.debut, s.fin, s.energie, limite)
+    if (id === null) return null
+    const debut = debutDate(s.debut, limite)
+    if (debut !== null) return `d${debut}`
+    const n = (copies.get(id) ?? 0) + 1
+    copies.set(id, n)
+    return `${id}\u0000${n}`
+  })
+}
+
+/**
  * The entries the session model reads: the sessions found only in the added reports, each with its
  * `source` and the month its report filed it under (`moisRapport`), report after report in the order
- * they were added and each in its own order; then the station's entries in its order. Each dated session
- * is there once: the station's copy first (its lowest index), then that of the report added first.
+ * they were added and each in its own order; then the station's entries in its order. Each session is
+ * there once (marquesSessions): the station's copy first (its lowest index), then that of the report
+ * added first; a record whose start dates nothing as many times as the source holding it most often.
  * `rapports` are the added reports: { id, fichier, edition, sessions: [{ index, debut, fin, energie, mois }] };
  * `limite` the latest second a stamp may hold (sessions.js secondeLimite).
  */
 export function entreesFusionnees(entreesBorne, rapports, limite) {
   const borne = entreesBorneUniques(entreesBorne, limite)
   if (!rapports || rapports.length === 0) return borne
-  const tenues = new Set()
-  for (const e of borne) {
-    if (debutDate(e.debut, limite) !== null) tenues.add(identite(e.debut, e.fin, e.energie, limite))
-  }
+  const tenues = new Set(marquesSessions(borne, limite))
   const venues = []
   for (const r of rapports) {
     const source = Object.freeze({ edition: r.edition, fichier: r.fichier, id: r.id })
-    for (const s of r.sessions) {
-      if (debutDate(s.debut, limite) !== null) {
-        const id = identite(s.debut, s.fin, s.energie, limite)
-        if (tenues.has(id)) continue
-        tenues.add(id)
+    const marques = marquesSessions(r.sessions, limite)
+    r.sessions.forEach((s, i) => {
+      const marque = marques[i]
+      if (marque !== null) {
+        if (tenues.has(marque)) return
+        tenues.add(marque)
       }
       venues.push({
         index: s.index,
@@ -149,7 +172,7 @@ export function entreesFusionnees(entreesBorne, rapports, limite) {
         source,
         moisRapport: s.mois,
       })
-    }
+    })
   }
   return [...venues, ...borne]
 }
