@@ -226,19 +226,38 @@ describe('reports left out, tariffs, and reports with no driver', () => {
     ).toEqual([1, 1])
   })
 
-  it('a session whose start the station could not date is the same only with its end and energy', () => {
-    const entrees = [
-      [0, '2000-01-01 00:03:00', '2026-01-06 10:00:00', 5],
-      [1, '2000-01-01 00:03:00', '2026-01-07 10:00:00', 6],
+  // prettier-ignore
+  it.each([
+    // the first report's entries, the second's (by their place below) → sessions counted, flagged twice
+    ['the same wrong-clock record in two reports: once, flagged', [0], [0, 1], 2, 1],
+    ['a wrong-clock record twice in one report: both, the other report\'s copy once', [0, 0], [0], 2, 1],
+    ['a wrong-clock start with another end: two sessions', [0], [1], 2, 0],
+    // A start the station's seven-bit year put in 2127 dates nothing either.
+    ['a start in 2127 with two ends: two sessions', [2], [3], 2, 0],
+    ['the same record at a start in 2127 in two reports: once', [2], [2], 1, 1],
+  ])('a session whose start dates nothing: %s', (_, a, b, sessions, doublons) => {
+    const records = [
+      ['2000-01-01 00:03:00', '2026-01-06 10:00:00', 5],
+      ['2000-01-01 00:03:00', '2026-01-07 10:00:00', 6],
+      ['2127-03-01 10:00:00', '2026-01-06 10:00:00', 5],
+      ['2127-03-01 10:00:00', '2026-01-07 10:00:00', 6],
     ]
     const reglagesJ = { ...REGLAGES_VIDES, conducteur: 'A', tarifs: [BASE] }
-    const fiche = (nom, lignes) =>
-      verifierRecu(rapportRecu({ nom, entrees: lignes, reglages: reglagesJ, filtre: mois(1) }).recu)
-    // The same undated session in two reports counts once; another one of the same start text counts too.
-    const r = releve([fiche('a.pdf', entrees.slice(0, 1)), fiche('b.pdf', entrees)])
-    expect(r.total).toMatchObject({ sessions: 2, centiemes: 1100n })
-    expect(r.alertes).toContain(
-      '[1] « a.pdf » et [2] « b.pdf » déclarent une même session (même borne, même début) : comptée une fois, dans [1] « a.pdf ».',
+    const fiche = (nom, rangs) =>
+      verifierRecu(
+        rapportRecu({
+          nom,
+          entrees: rangs.map((k, i) => [i, ...records[k]]),
+          reglages: reglagesJ,
+          filtre: mois(1),
+        }).recu,
+      )
+    const r = releve([fiche('a.pdf', a), fiche('b.pdf', b)], [], new Date(2026, 3, 15))
+    expect(r.total.sessions).toBe(sessions)
+    expect(r.alertes.filter((t) => t.includes('déclarent'))).toEqual(
+      doublons
+        ? ['[1] « a.pdf » et [2] « b.pdf » déclarent une même session (même borne, même début) : comptée une fois, dans [1] « a.pdf ».']
+        : [],
     )
   })
 

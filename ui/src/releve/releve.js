@@ -6,7 +6,8 @@
 // whole hundredths of a kWh and whole cents, so that every total is the sum of the figures above it.
 
 import { arrondi, decimal, texteDecimal } from '../commun/argent.js'
-import { debutFiable, identite as identiteSession } from '../sessions/fusion.js'
+import { marquesSessions } from '../sessions/fusion.js'
+import { secondeLimite } from '../sessions/sessions.js'
 import { labelJourComplet, labelMois } from '../commun/calendrier.js'
 import { tarifsEffectifs } from '../tarifs/tarification.js'
 import { tarifEnVigueur } from '../tarifs/tarifs.js'
@@ -86,13 +87,16 @@ function ajouter(somme, autre) {
 /**
  * The statement of the checked reports (verification.js verifierRecu), in the order added. `inclus` tells
  * whether the user counts a report that is not "Conforme" (by its place in the list); a "Conforme" one is
- * always counted, one whose data does not read never. Gives
+ * always counted, one whose data does not read never. Two reports of one station claim the same session
+ * by the rule the dashboard merges earlier reports by (fusion.js marquesSessions), a stamp later than
+ * `maintenant` by more than the clock's margin dating nothing. Gives
  *   { rapports: [{ numero, fiche, compte, alertes }], groupes: [{ cle, conducteur, vehicule, destinataire,
  *     borne, mois: [{ mois, sessions, centiemes, centimes, sansPrix, rapports: [numero] }], total }],
  *     total, alertes: [text], premier, dernier (months) }
  * where each sum is { sessions, centiemes (kWh × 100), centimes, sansPrix }.
  */
-export function releve(fiches, inclus = []) {
+export function releve(fiches, inclus = [], maintenant = new Date()) {
+  const limite = secondeLimite(maintenant)
   const rapports = fiches.map((fiche, i) => ({
     numero: i + 1,
     fiche,
@@ -115,7 +119,11 @@ export function releve(fiches, inclus = []) {
     const id = identite(lu)
     let groupe = groupes.get(id.cle)
     if (!groupe && r.compte) groupes.set(id.cle, (groupe = { ...id, parMois: new Map() }))
-    for (const s of lu.sessions) {
+    const marques = marquesSessions(
+      lu.sessions.map((s) => ({ debut: s.debut.texte, fin: s.fin.texte, energie: s.energie })),
+      limite,
+    )
+    lu.sessions.forEach((s, i) => {
       if (r.compte) {
         const parMois = tarifs.get(id.cle) ?? new Map()
         tarifs.set(id.cle, parMois)
@@ -124,23 +132,21 @@ export function releve(fiches, inclus = []) {
         const signatures = parRapport.get(r.numero) ?? new Set()
         parRapport.set(r.numero, signatures.add(signatureTarif(lu, s)))
       }
-      // The same start of one station is the same session; a start the station could not date tells
-      // nothing, and only the same start, end and energy is.
-      const debut = s.debut.texte
-      const marque = `${borne}\u0000${debutFiable(debut) ? debut : identiteSession(debut, s.fin.texte, s.energie)}`
-      const premier = vues.get(marque)
+      // A record that names no session (an energy that is no number) is no other's.
+      const marque = marques[i] === null ? null : `${borne}\u0000${marques[i]}`
+      const premier = marque === null ? undefined : vues.get(marque)
       if (premier) {
         const paire = `${premier.numero}\u0000${r.numero}`
         const d = doublons.get(paire) ?? { premier, second: r, sessions: 0 }
         d.sessions++
         doublons.set(paire, d)
-        if (premier.compte) continue
+        if (premier.compte) return
       }
       if (!r.compte) {
-        if (!premier) vues.set(marque, r)
-        continue
+        if (!premier && marque !== null) vues.set(marque, r)
+        return
       }
-      vues.set(marque, r)
+      if (marque !== null) vues.set(marque, r)
       let mois = groupe.parMois.get(s.mois)
       if (!mois)
         groupe.parMois.set(
@@ -152,7 +158,7 @@ export function releve(fiches, inclus = []) {
       if (s.cout === null) mois.sansPrix++
       else mois.centimes += arrondi(decimal(s.cout), 2)
       mois.rapports.add(r.numero)
-    }
+    })
   }
   for (const { premier, second, sessions } of doublons.values()) {
     const texte = TEXTES.releveDoublon(
