@@ -79,6 +79,53 @@ describe('a report the application made', () => {
   })
 })
 
+describe('a Tempo report an earlier version printed', () => {
+  // Plugged in for five days over a white and a red day, its energy spread over them.
+  const TEMPO = {
+    depuis: '2025-01-01',
+    option: 'tempo',
+    prix: {
+      bleuHp: '0.1612',
+      bleuHc: '0.1325',
+      blancHp: '0.1871',
+      blancHc: '0.1499',
+      rougeHp: '0.7060',
+      rougeHc: '0.1575',
+    },
+    blancs: ['2026-01-07'],
+    rouges: ['2026-01-08'],
+  }
+  const rapport = () =>
+    rapportRecu({
+      entrees: [[0, '2026-01-05 18:00:00', '2026-01-10 08:00:00', 40]],
+      reglages: {
+        ...REGLAGES_VIDES,
+        tarifs: [TEMPO],
+        repartition: { mode: 'repartie', puissance: '7.4' },
+      },
+      filtre: { modeFiltre: 'mois', moisSelectionne: '2026-01' },
+    })
+  const jours = (...liste) => liste.map(([jour, couleur]) => ({ jour: `2026-01-${jour}`, couleur }))
+  const B = 'bleu'
+
+  // prettier-ignore
+  it.each([
+    // the session's Tempo days in the data → differences
+    ['as this version lists them: its ends, its white and red days', null, []],
+    ['as an earlier version listed them: every day', jours(['05', B], ['06', B], ['07', 'blanc'], ['08', 'rouge'], ['09', B], ['10', B]), []],
+    ['every day, but a blue one said white', jours(['05', B], ['06', 'blanc'], ['07', 'blanc'], ['08', 'rouge'], ['09', B], ['10', B]), ['jours Tempo']],
+    ['every day but one', jours(['05', B], ['07', 'blanc'], ['08', 'rouge'], ['09', B], ['10', B]), ['jours Tempo']],
+    ['every day and one more', jours(['05', B], ['06', B], ['07', 'blanc'], ['08', 'rouge'], ['09', B], ['10', B], ['11', B]), ['jours Tempo']],
+  ])('%s', (_, listes, grandeurs) => {
+    const { recu, donnees } = rapport()
+    expect(donnees.sessions[0].joursTempo).toEqual(jours(['05', B], ['07', 'blanc'], ['08', 'rouge'], ['10', B]))
+    if (listes) donnees.sessions[0].joursTempo = listes
+    const fiche = verifierRecu(avecDonnees(recu, donnees))
+    expect(fiche.ecarts.map((e) => e.grandeur)).toEqual(grandeurs)
+    expect(fiche.verdict).toBe(grandeurs.length ? 'non-conforme' : 'conforme')
+  })
+})
+
 const S1 = 'Session du 3 novembre 2025 à 20:00'
 const S4 = 'Session du 10 novembre 2025 à 23:00'
 

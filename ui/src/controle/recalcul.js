@@ -3,6 +3,7 @@
 // then every session's figures, each month's and the total compared with those it wrote.
 
 import { decimal } from '../commun/argent.js'
+import { cleDeJour, jourDeCle } from '../commun/calendrier.js'
 import { donneesRapport } from '../formats/donneesRapport.js'
 import { sessionsDuFiltre } from '../sessions/periodes.js'
 import { modeleSessions } from '../sessions/sessions.js'
@@ -59,6 +60,25 @@ export function donneesRecalculees(lu, sessions) {
 }
 
 const texteJours = (jours) => jours.map((j) => `${j.jour} ${j.couleur}`).join(', ')
+
+/**
+ * Whether a session's Tempo days in the data are those its recomputation costed it on. A session over
+ * more than three days lists its white and red days and the blue days of its two ends; an earlier
+ * version of this application listed every day, the blue ones in between too. Its cost depends on
+ * the colour of each day it ran on, which both forms give (a day between two listed ones that is not
+ * listed is blue): the data may give either, each day of it in order and of the colour recomputed.
+ */
+function memesJoursTempo(calcul, donnees) {
+  if (texteJours(calcul) === texteJours(donnees)) return true
+  if (calcul.length === 0 || donnees.length <= calcul.length) return false
+  const couleurs = new Map(calcul.map((j) => [j.jour, j.couleur]))
+  let jour = calcul[0].jour
+  for (const j of donnees) {
+    if (j.jour !== jour || j.couleur !== (couleurs.get(jour) ?? 'bleu')) return false
+    jour = cleDeJour(jourDeCle(jour) + 1)
+  }
+  return donnees.at(-1).jour === calcul.at(-1).jour
+}
 
 // The figures of a session, and of a sum, compared one by one: [key, name, unit].
 const CHAMPS_SESSION = [
@@ -129,8 +149,8 @@ export function ecartsDuCalcul(lu, sessions = sessionsDuRapport(lu)) {
     }
     const refaite = calcul.sessions[i]
     comparer(lieu, refaite, donnee, CHAMPS_SESSION, ecarts)
-    const jours = [texteJours(refaite.joursTempo), texteJours(donnee.joursTempo)]
-    if (jours[0] !== jours[1]) {
+    if (!memesJoursTempo(refaite.joursTempo, donnee.joursTempo)) {
+      const jours = [texteJours(refaite.joursTempo), texteJours(donnee.joursTempo)]
       ecarts.push(ecart('calcul', lieu, G.joursTempo, ...jours.map((t) => valeurTexte('', t))))
     }
   })
