@@ -28,11 +28,6 @@ export function debutDate(debut, limite = Infinity) {
   return typeof debut === 'string' && estDatee(lireDate(debut), limite) ? debut : null
 }
 
-/** Whether a start text dates its session well enough to tell two sessions apart by it. */
-export function debutFiable(debut, limite = Infinity) {
-  return debutDate(debut, limite) !== null
-}
-
 /**
  * What names a session across lists: its dated start and energy; for a start that dates nothing, its
  * start, end and energy as texts (never merged, but a row is found again by them). Null when the energy
