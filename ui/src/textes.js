@@ -566,6 +566,10 @@ export const TEXTES = Object.freeze({
   releveVide: "Aucune session comptée : le relevé n'additionne que les rapports comptés.",
   releveNonImprime: (raison) =>
     `Relevé non imprimé : ses données n'ont pas pu être jointes au PDF (${raison}).`,
+  releveDonneesTropGrandes: (taille) =>
+    `Relevé non imprimé : ses données (releve.json) dépasseraient ${taille}, ce qu'un relevé imprimé peut porter ; faites-en plusieurs, de moins de rapports chacun.`,
+  releveCsvTropGrand: (taille) =>
+    `Relevé non imprimé : ses lignes (releve.csv) dépasseraient ${taille}, ce qu'un relevé imprimé peut porter ; faites-en plusieurs, de moins de rapports chacun.`,
   releveInfos: (edition, rapports, comptes) =>
     `${edition} · ${rapports} ${rapports > 1 ? 'rapports reçus' : 'rapport reçu'}, ${comptes} ${comptes > 1 ? 'comptés' : 'compté'}`,
   releveColonneRapports: 'Rapports',

@@ -33,6 +33,12 @@ const { lireRapportPrecedent } = await import('../src/formats/rapportsPrecedents
 const { SESSIONS_MAX_RAPPORT, TAILLE_MAX_RAPPORT, TAILLE_MAX_REGLAGES, tailleUtf8 } =
   await import('../src/formats/limites.js')
 const { cleDeJour, jourDeCle } = await import('../src/commun/calendrier.js')
+const { imprimerReleve } = await import('../src/recus/actionsRecus.js')
+const { recus } = await import('../src/recus/etatRecus.js')
+const { releve } = await import('../src/releve/releve.js')
+const { verifierRecu } = await import('../src/controle/verification.js')
+const { REGLAGES_VIDES, rapportRecu } = await import('./support/recus.js')
+const { TAILLE_MAX_RELEVE } = await import('../src/formats/limites.js')
 
 const ADRESSE = 'C4:5B:BE:12:34:56'
 const deux = (n) => String(n).padStart(2, '0')
@@ -146,5 +152,45 @@ describe('the report printed', () => {
     const donnees = jointures[0].fichiers.find((f) => f.nom === 'rapport.json').texte
     expect(tailleUtf8(donnees)).toBeGreaterThan(1024 * 1024)
     expect(lireRapportPrecedent(donnees, ADRESSE).ok.sessions).toHaveLength(2000)
+  })
+})
+
+describe('the statement of received reports printed', () => {
+  // A report of January and February whose driver's name is `longueur` characters: the statement's data
+  // names the driver once, its CSV on each month's row.
+  const fiche = (longueur) =>
+    verifierRecu(
+      rapportRecu({
+        nom: 'Jeanne.pdf',
+        entrees: [
+          [0, '2026-01-05 18:00:00', '2026-01-05 21:00:00', 10],
+          [1, '2026-02-05 18:00:00', '2026-02-05 21:00:00', 10],
+        ],
+        reglages: {
+          ...REGLAGES_VIDES,
+          conducteur: 'J'.repeat(longueur),
+          tarifs: [{ depuis: '2025-01-01', option: 'base', prix: { base: '0.2500' } }],
+        },
+        filtre: { modeFiltre: 'tout', moisSelectionne: '' },
+      }).recu,
+    )
+  const taille = mio(TAILLE_MAX_RELEVE)
+
+  // prettier-ignore
+  it.each([
+    // the driver's name's length → refused with ('' : printed)
+    [0, ''],
+    [TAILLE_MAX_RELEVE * 0.45, ''],
+    [TAILLE_MAX_RELEVE * 0.6, `Relevé non imprimé : ses lignes (releve.csv) dépasseraient ${taille}, ce qu'un relevé imprimé peut porter ; faites-en plusieurs, de moins de rapports chacun.`],
+    [TAILLE_MAX_RELEVE, `Relevé non imprimé : ses données (releve.json) dépasseraient ${taille}, ce qu'un relevé imprimé peut porter ; faites-en plusieurs, de moins de rapports chacun.`],
+  ])('with a driver of %i characters: %j', async (longueur, raison) => {
+    recus.messages = []
+    // A name that long is no line of a paper that reads back: the report is counted on request.
+    const r = releve([fiche(longueur)], [true])
+    expect(r.total.sessions).toBe(2)
+    await imprimerReleve(r)
+    expect([window.print.mock.calls.length, recus.messages]).toEqual(raison ? [0, [raison]] : [1, []])
+    if (raison) return
+    for (const f of jointures[0].fichiers) expect(tailleUtf8(f.texte)).toBeLessThanOrEqual(TAILLE_MAX_RELEVE)
   })
 })

@@ -8,6 +8,8 @@ export const TAILLE_MAX_REGLAGES = LIMITES.reglages.mio * MIO
 export const TAILLE_MAX_RAPPORT = LIMITES.rapport.mio * MIO
 export const TAILLE_MAX_SESSIONS_CSV = LIMITES.sessionsCsv.mio * MIO
 export const TAILLE_MAX_CALENDRIER = LIMITES.calendrierTempo.mio * MIO
+/** Each of the files a printed statement of received reports carries (releve.csv, releve.json). */
+export const TAILLE_MAX_RELEVE = LIMITES.releve.mio * MIO
 /** The sessions, counted and left out, that one report's data may carry. */
 export const SESSIONS_MAX_RAPPORT = LIMITES.rapport.sessions
 /** The files one "Ajouter des rapports précédents…" may pick (the window refuses more). */

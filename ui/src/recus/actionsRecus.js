@@ -8,6 +8,7 @@ import { imprimerAvecFichiers } from '../pont/impression.js'
 import { telecharger } from '../pont/telechargement.js'
 import { NON_CONFORME, NON_VERIFIABLE, CONFORME, verifierRecu } from '../controle/verification.js'
 import { periodeReleve, texteReleveCsv, texteReleveJson } from '../formats/releve.js'
+import { TAILLE_MAX_RELEVE, tailleUtf8, texteMio } from '../formats/limites.js'
 import { TEXTES } from '../textes.js'
 import { recus } from './etatRecus.js'
 
@@ -189,15 +190,29 @@ export async function imprimerReleve(r) {
     return
   }
   // The statement names the day of printing: it reaches the page before the print takes it.
-  recus.edition = new Date()
+  const edition = new Date()
+  // The window takes each of its files within their bound, and a paper never goes without them: past
+  // it, the statement is not printed, and the user is told before the print dialog opens.
+  const csv = texteReleveCsv(r)
+  const json = texteReleveJson(r, edition)
+  const taille = texteMio(TAILLE_MAX_RELEVE)
+  if (tailleUtf8(json) > TAILLE_MAX_RELEVE) {
+    recus.messages = [TEXTES.releveDonneesTropGrandes(taille)]
+    return
+  }
+  if (tailleUtf8(csv) > TAILLE_MAX_RELEVE) {
+    recus.messages = [TEXTES.releveCsvTropGrand(taille)]
+    return
+  }
+  recus.edition = edition
   await nextTick()
   const periode = periodeReleve(r)
   const imprime = await imprimerAvecFichiers({
     titre: TEXTES.titreReleve(periode),
     titreDocument: TEXTES.titreDocumentReleve(periode),
     fichiers: [
-      { nom: 'releve.csv', type: 'text/csv', texte: texteReleveCsv(r) },
-      { nom: 'releve.json', type: 'application/json', texte: texteReleveJson(r, recus.edition) },
+      { nom: 'releve.csv', type: 'text/csv', texte: csv },
+      { nom: 'releve.json', type: 'application/json', texte: json },
     ],
   })
   if (imprime.erreur) recus.messages = [TEXTES.releveNonImprime(imprime.erreur)]
