@@ -11,6 +11,10 @@ export const etat = shallowReactive({
   borneEnConnexion: null,
   estConnecte: false,
   borneConnectee: null,
+  // The connection now open, a token of its own each time a station is connected (the same station
+  // connected again is another connection), null once it is left: what a connection reads lands only
+  // while it is this one.
+  connexion: null,
   statutActuel: null,
   versionActuelle: null,
   historiqueActuel: null,
@@ -76,9 +80,13 @@ export const etat = shallowReactive({
   messageRapports: [],
 })
 
-/** The station connected, or null once it is left: the earlier reports added were the last one's. */
+/**
+ * The station connected, or null once it is left: the earlier reports added were the last one's, and
+ * the connection is another.
+ */
 export function changerDeBorne(borne) {
   etat.borneConnectee = borne
+  etat.connexion = borne ? Object.freeze({ borne }) : null
   if (etat.rapportsAjoutes.length > 0) etat.rapportsAjoutes = []
   etat.messageRapports = []
 }

@@ -22,9 +22,25 @@ export async function rechercher() {
   }
 }
 
+// The last connection asked for: an attempt overtaken by a later one no longer says it connects.
+let derniereTentative = 0
+
 export async function connecter(borne) {
   if (etat.borneEnConnexion === borne.id) return
+  const tentative = ++derniereTentative
+  // The station's card says it connects until the connection is made or has failed.
+  const connectee = () => {
+    if (tentative === derniereTentative) etat.borneEnConnexion = null
+  }
   etat.borneEnConnexion = borne.id
+  // What this connection reads lands only while it is the one open: an answer that comes back after the
+  // station was left (even when its disconnection failed) or another connection was made is dropped,
+  // with its failure and the end of its read.
+  let connexion = null
+  const encore = () => connexion !== null && etat.connexion === connexion
+  const pourCelleCi = (f) => (valeur) => {
+    if (encore()) f(valeur)
+  }
   // Only the first failure of this attempt reaches the toast.
   let signale = false
   const signaler = (message) => {
@@ -32,8 +48,6 @@ export async function connecter(borne) {
     signale = true
     etat.messageErreur = message
   }
-  // A read that came back for this connection, not after the user left it.
-  const encore = () => etat.borneConnectee === borne && etat.estConnecte
   // A status or versions that could not be read are unknown: the station is named, with what
   // happened and what to do, as a refresh without an answer says it.
   const nonLue = (erreur) => {
@@ -42,7 +56,9 @@ export async function connecter(borne) {
   }
   try {
     await invoke('cmd_connecter', { borneId: borne.id })
+    connectee()
     changerDeBorne(borne)
+    connexion = etat.connexion
     etat.estConnecte = true
     // Nothing read from the station connected before may stand for this one's.
     etat.statutActuel = null
@@ -53,15 +69,11 @@ export async function connecter(borne) {
     etat.bornePerdue = false
     await Promise.allSettled([
       invoke('cmd_version')
-        .then((v) => {
-          if (encore()) etat.versionActuelle = v
-        }, nonLue)
-        .finally(() => (etat.lectureVersionEnCours = false)),
+        .then(pourCelleCi((v) => (etat.versionActuelle = v)), nonLue)
+        .finally(pourCelleCi(() => (etat.lectureVersionEnCours = false))),
       invoke('cmd_statut')
         .then(
-          (s) => {
-            if (encore()) etat.statutActuel = s
-          },
+          pourCelleCi((s) => (etat.statutActuel = s)),
           (erreur) => {
             console.error('cmd_statut :', erreur)
             if (!encore()) return
@@ -69,14 +81,17 @@ export async function connecter(borne) {
             nonLue(erreur)
           },
         )
-        .finally(() => (etat.lectureStatutEnCours = false)),
+        .finally(pourCelleCi(() => (etat.lectureStatutEnCours = false))),
       invoke('cmd_historique')
-        .then(changerDHistorique, (erreur) => signaler(texteErreur(erreur)))
-        .finally(() => (etat.lectureHistoriqueEnCours = false)),
+        .then(
+          pourCelleCi(changerDHistorique),
+          pourCelleCi((erreur) => signaler(texteErreur(erreur))),
+        )
+        .finally(pourCelleCi(() => (etat.lectureHistoriqueEnCours = false))),
     ])
   } catch (erreur) {
     signaler(texteErreur(erreur))
   } finally {
-    etat.borneEnConnexion = null
+    connectee()
   }
 }

@@ -36,11 +36,13 @@ const nomBorne = () => etat.borneConnectee?.nom || TEXTES.borneSansNom
 
 // A refresh without a valid answer says so, naming the station: the header no longer shows it as
 // working. The next valid answer takes that back, and the message with it.
+// An answer lands only while the connection it was asked on is still the one open (the same station
+// left and connected again is another).
 export async function actualiserStatut() {
-  const borne = etat.borneConnectee
+  const connexion = etat.connexion
   try {
     const statut = await invoke('cmd_statut')
-    if (etat.borneConnectee !== borne) return
+    if (etat.connexion !== connexion) return
     etat.statutActuel = statut
     if (etat.bornePerdue) {
       etat.bornePerdue = false
@@ -48,7 +50,7 @@ export async function actualiserStatut() {
     }
   } catch (erreur) {
     console.error('cmd_statut :', erreur)
-    if (etat.borneConnectee !== borne || !etat.estConnecte) return
+    if (etat.connexion !== connexion || !etat.estConnecte) return
     etat.bornePerdue = true
     etat.messageErreur = TEXTES.bornePerdue(nomBorne(), texteErreur(erreur))
   }
@@ -66,6 +68,10 @@ export async function quitterSession() {
   changerDeBorne(null)
   changerDHistorique(null)
   etat.bornePerdue = false
+  // What the connection left was still reading will not land (actionsRecherche.js connecter).
+  etat.lectureHistoriqueEnCours = false
+  etat.lectureStatutEnCours = false
+  etat.lectureVersionEnCours = false
 }
 
 /** Turns a session of another vehicle out of the report, or back in. */
