@@ -69,7 +69,10 @@ export async function connecter(borne) {
     etat.bornePerdue = false
     await Promise.allSettled([
       invoke('cmd_version')
-        .then(pourCelleCi((v) => (etat.versionActuelle = v)), nonLue)
+        .then(
+          pourCelleCi((v) => (etat.versionActuelle = v)),
+          nonLue,
+        )
         .finally(pourCelleCi(() => (etat.lectureVersionEnCours = false))),
       invoke('cmd_statut')
         .then(
