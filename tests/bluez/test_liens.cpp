@@ -6,9 +6,7 @@
 
 #include <algorithm>
 
-#include "qt_central.h"
-#include "registre.h"
-#include "simulateur.h"
+#include "appels.h"
 #include "trace.h"
 
 namespace zelvo {
@@ -25,16 +23,14 @@ constexpr const char* COUPURE = "0A:1B:2C:3D:4F:06";        // drops at its seco
 constexpr const char* DOUBLE = "0A:1B:2C:3D:4F:07";
 constexpr const char* VENDEUR = "0A:1B:2C:3D:4F:08";  // a maker's service whose reads fail
 
-class LiensTest : public testing::Test {
+class LiensTest : public test::Appels {
   protected:
     static void SetUpTestSuite() {
-        etat_ = new AppState;
-        central_ = std::make_shared<QtCentral>(delais());
+        ouvrir(delais());
         definir_sortie_trace([](std::string_view) {});
     }
     static void TearDownTestSuite() {
-        delete etat_;
-        central_.reset();
+        fermer();
         definir_sortie_trace({});
     }
 
@@ -47,66 +43,6 @@ class LiensTest : public testing::Test {
         d.decouverte = std::chrono::milliseconds(8000);
         return d;
     }
-    static Contexte contexte() { return Contexte{*etat_, Liaison{central_, delais()}}; }
-
-    static QCoro::Task<Reponse> lancer(const std::string& nom, Json args = Json::object()) {
-        return executer_appel(contexte(), Appel{nom, std::move(args)});
-    }
-    static QCoro::Task<Reponse> lancer_connexion(const char* adresse) {
-        return lancer("cmd_connecter", {{"borneId", adresse}});
-    }
-    static Reponse appeler(const std::string& nom, Json args = Json::object()) {
-        return QCoro::waitFor(lancer(nom, std::move(args)));
-    }
-    static Reponse connecter(const char* adresse) {
-        return QCoro::waitFor(lancer_connexion(adresse));
-    }
-
-    // The soft version names the station that answers.
-    static std::string station_qui_repond() {
-        const Reponse r = appeler("cmd_version");
-        if (!r.ok) return r.texte;
-        return Json::parse(r.texte)["version_soft"].get<std::string>();
-    }
-
-    static bool station_dans_emplacement() {
-        auto tache = [](std::shared_ptr<EmplacementConnexion> c) -> QCoro::Task<bool> {
-            auto garde = co_await c->prendre();
-            co_return garde->has_value();
-        };
-        return QCoro::waitFor(tache(etat_->connexion));
-    }
-
-    static std::size_t marque() { return test::journal().size(); }
-
-    static std::vector<Json> evenements(const std::string& adresse, std::size_t depuis,
-                                        const std::string& evenement) {
-        auto tout = test::journal();
-        std::vector<Json> retenus;
-        for (std::size_t i = depuis; i < tout.size(); ++i) {
-            if (tout[i].value("address", "") == adresse && tout[i]["event"] == evenement) {
-                retenus.push_back(tout[i]);
-            }
-        }
-        return retenus;
-    }
-
-    // Runs the event loop until the simulator logs `evenement` for `adresse` (20 s at most).
-    static bool attendre_evenement(const std::string& adresse, std::size_t depuis,
-                                   const std::string& evenement) {
-        auto tache = [](std::string adresse, std::size_t depuis,
-                        std::string evenement) -> QCoro::Task<bool> {
-            for (int i = 0; i < 1000; ++i) {
-                if (!evenements(adresse, depuis, evenement).empty()) co_return true;
-                co_await QCoro::sleepFor(std::chrono::milliseconds(20));
-            }
-            co_return false;
-        };
-        return QCoro::waitFor(tache(adresse, depuis, evenement));
-    }
-
-    static inline AppState* etat_ = nullptr;
-    static inline std::shared_ptr<Central> central_;
 };
 
 TEST_F(LiensTest, ConnectingAnotherStationSendsNothingToTheFirst) {
