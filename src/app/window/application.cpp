@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSettings>
 #include <QTranslator>
 
@@ -13,6 +15,10 @@
 #include "operations_integrees.h"
 #include "schema_app.h"
 #include "textes_fenetre.h"
+
+#ifdef Q_OS_LINUX
+#include <filesystem>
+#endif
 
 // Resources compiled into this static library are registered by name (outside any namespace).
 static void enregistrer_ressources_compilees() {
@@ -28,8 +34,32 @@ void enregistrer_ressources() {
     [[maybe_unused]] static const bool fait = (enregistrer_ressources_compilees(), true);
 }
 
+namespace {
+
+// Whether OpenGL can be drawn by a graphics processor: on Linux, a DRM render node. Without one (a
+// virtual machine, a remote desktop, a driver missing), Mesa draws OpenGL in software, and Qt
+// Quick, which draws the web view, redraws the whole window on every frame of the page's
+// animations: the connection's pulsing dot kept about a core busy on an idle dashboard (the
+// machine's four cores under emulation). Qt Quick's own software renderer draws only what changed.
+bool rendu_materiel() {
+#ifdef Q_OS_LINUX
+    std::error_code erreur;
+    for (const auto& entree : std::filesystem::directory_iterator("/dev/dri", erreur)) {
+        if (entree.path().filename().string().starts_with("renderD")) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+}  // namespace
+
 void preparer_coquille() {
     enregistrer_schema_app();
+    // The user's own choice of Qt Quick's renderer (QT_QUICK_BACKEND) stands.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && !rendu_materiel())
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // The application writes no file; Qt Quick, which draws the web view, would keep its
     // compiled shaders in the user's cache folder.
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
