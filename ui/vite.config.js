@@ -23,7 +23,7 @@ const MORCEAUX = [
   ['tarifs', /\/src\/(commun|sessions|tarifs)\//],
   ['sorties', /\/src\/pont\/(impression|telechargement)\.js/],
   ['rapport', /\/src\/((bilan|rapport)\/|formats\/(?!releve\.js))/],
-  ['reglages', /\/src\/(reglages\/|pont\/fichiers\.js)/],
+  ['reglages', /\/src\/(reglages\/|pont\/(fichiers|arrierePlan)\.js)/],
   ['recus', /\/src\/(recus\/|controle\/|releve\/|formats\/releve\.js)/],
 ]
 
@@ -123,6 +123,8 @@ export default defineConfig({
   base: '/',
   plugins: [vue(OPTIONS_VUE), morceauxDesVues(), accueilPrerendu()],
   server: { host: '127.0.0.1', port: 1420, strictPort: true },
+  // The page's background thread (pont/arrierePlan.js) is a module worker, as the page's own script is.
+  worker: { format: 'es' },
   build: {
     outDir: 'dist',
     emptyOutDir: true,

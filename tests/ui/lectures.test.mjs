@@ -67,3 +67,57 @@ describe('a file the window reads', () => {
     await attendreTexte(page, message, 'Fichier trop volumineux (plus de 1 Mio)')
   })
 })
+
+// A file opened is read on the page's background thread (a Web Worker of the page's own files); where
+// that thread cannot load, the page reads it itself, with the same answer, and the console says why.
+describe('a file read off the page', () => {
+  const REGLAGES = JSON.stringify({
+    format: 'zelvo-zoza-reglages',
+    version: 1,
+    reglages: {
+      conducteur: 'Jeanne Martin',
+      vehicule: '',
+      destinataire: '',
+      kilometrageDebut: 12000,
+      kilometrageFin: null,
+      tarifs: [{ depuis: '2025-02-01', option: 'tempo', prix: { bleuHp: '0.1612', bleuHc: '0.1325', blancHp: '0.1871', blancHc: '0.1499', rougeHp: '0.706', rougeHc: '0.1575' }, blancs: ['2025-02-03'], rouges: ['2025-02-04'] }],
+      repartition: { mode: 'repartie', puissance: '7.4' },
+    },
+  })
+  const INDISPONIBLE = 'lectures en arrière-plan indisponibles'
+
+  for (const [cas, bloque] of [
+    ['on its background thread', false],
+    ['in the page, where the thread\'s script cannot be fetched', true],
+  ]) {
+    it(`reads settings ${cas}`, async () => {
+      const navigateur = await demarrer()
+      try {
+        const page = await navigateur.ouvrir({
+          avantChargement: (p) => bloque && p.route('**/travailleurLectures-*.js', (r) => r.abort()),
+        })
+        await connecter(page, [GARAGE], {
+          cmd_version: { valeur: VERSIONS },
+          cmd_statut: { valeur: STATUT_EN_CHARGE },
+          cmd_historique: { valeur: historique(sessionsSur(['2025-02'], 3)) },
+        })
+        await page.locator('.history-item').first().waitFor()
+        await ouvrirPanneau(page)
+        await canal.reponsesAuto(page, {
+          'plugin:reglages|ouvrir': { valeur: { nom: 'reglages.json', origine: 'reglages', texte: REGLAGES } },
+        })
+        await page.click('#reglages-ouvrir')
+        await attendreTexte(page, '#reglages-message', 'Réglages ouverts : reglages.json.')
+        assert.equal(await page.inputValue('#champ-conducteur'), 'Jeanne Martin')
+        assert.equal(await page.inputValue('.tarif [id$="-blancs"]'), '03/02/2025')
+        assert.equal(await page.inputValue('.tarif [id$="-rouges"]'), '04/02/2025')
+        const fils = page.workers().filter((w) => w.url().includes('travailleurLectures'))
+        assert.equal(fils.length, bloque ? 0 : 1, page.workers().map((w) => w.url()).join(', '))
+        assert.equal(page.journal.console.some((l) => l.includes(INDISPONIBLE)), bloque, page.journal.console.join('\n'))
+        assert.deepEqual(page.journal.erreurs, [])
+      } finally {
+        await navigateur.arreter()
+      }
+    })
+  }
+})

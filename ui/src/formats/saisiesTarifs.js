@@ -36,8 +36,11 @@ export function reglagesDuPanneau(reglages, kilometrage, tarifs, repartition) {
   }
 }
 
-/** The typed fields of the panel for settings read from a file. */
-export function panneauDeReglages(lus) {
+/**
+ * The typed fields of the panel for settings read from a file, its tariffs without the ids the panel
+ * gives them (avecIds): plain texts, made where the file is read.
+ */
+export function saisiesDeReglages(lus) {
   const km = (v) => (v === null || v === undefined ? '' : String(v))
   return {
     conducteur: lus.conducteur,
@@ -45,8 +48,18 @@ export function panneauDeReglages(lus) {
     destinataire: lus.destinataire,
     kmDebut: km(lus.kilometrageDebut),
     kmFin: km(lus.kilometrageFin),
-    tarifsSaisis: lus.tarifs.map((t) => ({ id: prochainId++, ...saisieDeTarif(t) })),
+    tarifsSaisis: lus.tarifs.map(saisieDeTarif),
     repartitionMode: lus.repartition.mode,
     puissanceTexte: texteArrondi(lus.repartition.puissance, lus.repartition.puissance.e),
   }
+}
+
+/** The panel's typed fields (saisiesDeReglages), each tariff with an id of its own for its fields. */
+export function avecIds(saisies) {
+  return { ...saisies, tarifsSaisis: saisies.tarifsSaisis.map((t) => ({ id: prochainId++, ...t })) }
+}
+
+/** The typed fields of the panel for settings read from a file. */
+export function panneauDeReglages(lus) {
+  return avecIds(saisiesDeReglages(lus))
 }

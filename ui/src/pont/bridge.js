@@ -30,6 +30,11 @@ function recevoir(callId, ok, payload) {
     appel.reject(String(payload))
     return
   }
+  // A large answer is read where its reader runs (pont/arrierePlan.js): it is handed over as its text.
+  if (appel.brut) {
+    appel.resolve(String(payload))
+    return
+  }
   try {
     appel.resolve(JSON.parse(payload))
   } catch {
@@ -91,14 +96,13 @@ export function enBase64(args) {
 /**
  * Calls the command `name`. Resolves with its JSON result, rejects with its failure text (a string).
  * `args` is an object of arguments, or raw bytes (ArrayBuffer / typed array) for a bytes payload.
- * `options` is accepted for the caller's convenience; the window's bridge has no call options.
+ * `options.brut`: resolve with the result's JSON text, unread, for a reader that runs elsewhere.
  */
-// eslint-disable-next-line no-unused-vars -- callers may pass call options; the window's bridge has none
-export async function invoke(name, args = {}, options) {
+export async function invoke(name, args = {}, options = {}) {
   const bridge = await objetPont()
   const callId = ++dernierAppel
   return new Promise((resolve, reject) => {
-    enAttente.set(callId, { resolve, reject })
+    enAttente.set(callId, { resolve, reject, brut: Boolean(options?.brut) })
     try {
       if (estOctets(args)) {
         bridge.invokeBytes(callId, name, enBase64(args))

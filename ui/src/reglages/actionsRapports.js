@@ -4,6 +4,7 @@
 import { ouvrirFichiers } from '../pont/fichiers.js'
 import { etat } from '../etat.js'
 import { sessions } from '../bilan/etatDerive.js'
+import { enArrierePlan } from './lecturesFichiers.js'
 import {
   ajoutTenues,
   identite,
@@ -13,11 +14,11 @@ import {
 } from '../sessions/fusion.js'
 import { labelJourComplet } from '../commun/calendrier.js'
 import { lireDate, secondeLimite } from '../sessions/sessions.js'
-import { lireRapportPrecedent } from '../formats/rapportsPrecedents.js'
-import { FICHIERS_MAX_AJOUT, SESSIONS_MAX_AJOUT } from '../formats/limites.js'
+import { SESSIONS_MAX_AJOUT } from '../formats/limites.js'
 import { jourHorloge, texteHeure } from '../commun/horloge.js'
 import { texteDecimal } from '../commun/argent.js'
 import { TEXTES } from '../textes.js'
+import { TEXTES_ACCUEIL } from '../textesAccueil.js'
 
 let prochainId = 1
 
@@ -70,15 +71,16 @@ const tour = () => new Promise((resolve) => setTimeout(resolve, 0))
 const sessionsDe = (rapports) => rapports.reduce((n, r) => n + r.sessions.length, 0)
 
 /**
- * Checks one file the window read ({ nom, texte } or { nom, erreur }) against what is held (`deja`: the
- * reports added and those of this batch taken so far; `tenues`: fusion.js sessionsTenues): { ok: the
- * added report } or { erreur: the French text of its refusal }.
+ * Checks one file as read off the page's thread (formats/lectures.js lectureRapports: { nom, lu } or
+ * { nom, erreur }) against what is held (`deja`: the reports added and those of this batch taken so
+ * far; `tenues`: fusion.js sessionsTenues): { ok: the added report } or { erreur: the French text of its
+ * refusal }.
  */
-function verifier(fichier, adresse, { tenues, deja, limite }) {
+function verifier(fichier, { tenues, deja, limite }) {
   const nom = typeof fichier?.nom === 'string' ? fichier.nom : ''
   const refus = (raison) => ({ erreur: TEXTES.rapportRefuse(nom, raison) })
-  if (typeof fichier?.texte !== 'string') return refus(raisonFenetre(fichier?.erreur))
-  const lu = lireRapportPrecedent(fichier.texte, adresse)
+  if (!fichier?.lu) return refus(raisonFenetre(fichier?.erreur))
+  const lu = fichier.lu
   if (lu.erreur) return refus(lu.erreur)
   // The sessions of all the reports added stay within their bound: the list is drawn and costed whole.
   if (sessionsDe(deja) + lu.ok.sessions.length > SESSIONS_MAX_AJOUT)
@@ -107,9 +109,10 @@ function verifier(fichier, adresse, { tenues, deja, limite }) {
 }
 
 /**
- * "Ajouter des rapports précédents…": the window's open dialog, then each file checked in turn, with the
- * progress said; the reports taken join the list at once, their left-out sessions left out again. At most
- * FICHIERS_MAX_AJOUT files at once, and the reports added hold at most SESSIONS_MAX_AJOUT sessions.
+ * "Ajouter des rapports précédents…": the window's open dialog, then the files read off the page's
+ * thread and each checked in turn, with the progress said; the reports taken join the list at once,
+ * their left-out sessions left out again. At most FICHIERS_MAX_AJOUT files at once, and the reports
+ * added hold at most SESSIONS_MAX_AJOUT sessions.
  */
 export async function ajouterRapports() {
   if (etat.lectureRapports) return
@@ -119,27 +122,35 @@ export async function ajouterRapports() {
   }
   etat.messageRapports = []
   // Once the files are picked, the window reads them in turn, and says so after each.
-  const ouverts = await ouvrirFichiers('rapports', (lus, total) => {
-    etat.lectureRapports = { lus: Math.min(lus + 1, total), total }
-  })
-  etat.lectureRapports = null
-  if (ouverts.erreur) {
-    etat.messageErreur = ouverts.erreur
-    etat.messageRapports = [ouverts.erreur]
-    return
-  }
-  const fichiers = ouverts.ok
-  if (!Array.isArray(fichiers) || fichiers.length === 0) return
-  if (fichiers.length > FICHIERS_MAX_AJOUT) {
-    etat.messageErreur = TEXTES.tropDeRapportsChoisis(FICHIERS_MAX_AJOUT)
-    etat.messageRapports = [etat.messageErreur]
-    return
-  }
-
+  const ouverts = await ouvrirFichiers(
+    'rapports',
+    (lus, total) => {
+      etat.lectureRapports = { lus: Math.min(lus + 1, total), total }
+    },
+    { brut: true },
+  )
   // The reports are the station's that was connected when they were picked: if it is left meanwhile,
   // none of them is kept.
   const borne = etat.borneConnectee
-  if (!borne) return
+  let lus = null
+  if (!ouverts.erreur && borne) {
+    try {
+      lus = await enArrierePlan('rapports', { reponse: ouverts.ok, adresse: borne.id ?? '' })
+    } catch (erreur) {
+      console.error('lecture des rapports précédents :', erreur)
+      lus = { erreur: TEXTES_ACCUEIL.reponseIllisible }
+    }
+  }
+  etat.lectureRapports = null
+  const echec = ouverts.erreur ?? lus?.erreur
+  if (echec) {
+    etat.messageErreur = echec
+    etat.messageRapports = [echec]
+    return
+  }
+  const fichiers = lus?.suite ?? []
+  if (fichiers.length === 0 || etat.borneConnectee !== borne) return
+
   const limite = secondeLimite(new Date())
   const tenues = sessionsTenues(etat.historiqueActuel?.entrees, etat.rapportsAjoutes, limite)
   const pris = []
@@ -150,7 +161,7 @@ export async function ajouterRapports() {
       await tour()
       if (etat.borneConnectee !== borne) return
       const deja = [...etat.rapportsAjoutes, ...pris]
-      const v = verifier(fichier, borne.id ?? '', { tenues, deja, limite })
+      const v = verifier(fichier, { tenues, deja, limite })
       if (v.erreur) {
         refus.push(v.erreur)
         continue

@@ -124,6 +124,20 @@ export function lectureTarif(saisie) {
 }
 
 /**
+ * Tells the reading of a typed tariff made from `tarif` (saisieDeTarif, as a file's settings are put in
+ * the panel): `tarif` itself, with nothing wrong, until one of its texts changes. A file's tariff and
+ * the reading of its typed fields are the same (the settings file's reader and this one agree), so that
+ * opening settings does not read thousands of Tempo days a second time.
+ */
+export function lectureConnue(saisie, tarif) {
+  const champs = { depuis: '', prix: {}, plages: '', blancs: '', rouges: '', fournisseur: '' }
+  lectures.set(saisie, {
+    textes: textesSaisis(saisie),
+    lu: { champs, erreurs: [], depuis: tarif.depuis, tarif },
+  })
+}
+
+/**
  * The panel's typed tariffs read as the dated list: { tarifs, erreurs }, the tariffs that read
  * well oldest first, each error prefixed with its tariff's number ("Tarif 2 : …"). Two tariffs from
  * the same day: the later one is refused; so is every tariff past the hundredth.
