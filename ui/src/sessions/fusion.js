@@ -20,6 +20,35 @@ function energieDe(energie) {
   return e ? texteDecimal(e) : null
 }
 
+// Each record's two names by the rule (its start dated or not), kept while the record is: the list is
+// merged again whenever it changes, and its records are the same objects.
+const noms = new WeakMap()
+function nomsDe(s) {
+  let n = noms.get(s)
+  if (n && n.debut === s.debut && n.fin === s.fin && n.energie === s.energie) return n
+  const e = energieDe(s.energie)
+  n = {
+    debut: s.debut,
+    fin: s.fin,
+    energie: s.energie,
+    debutLu: typeof s.debut === 'string' ? lireDate(s.debut) : null,
+    datee: e === null || typeof s.debut !== 'string' ? null : `${s.debut}\u0000${e}`,
+    nonDatee:
+      e === null ? null : `\u0001${String(s.debut ?? '')}\u0000${String(s.fin ?? '')}\u0000${e}`,
+  }
+  noms.set(s, n)
+  return n
+}
+
+/** Whether a record's start dates it (debutDate), its start read once per record. */
+const dateeDe = (s, limite) => estDatee(nomsDe(s).debutLu, limite)
+
+/** identite of a record ({ debut, fin, energie }), read once per record. */
+function identiteDe(s, limite) {
+  const n = nomsDe(s)
+  return dateeDe(s, limite) ? n.datee : n.nonDatee
+}
+
 /**
  * The start text of a session when it dates it (the rule's key), else null. `limite` is the latest
  * second a stamp may hold (sessions.js secondeLimite); without one, any year from 2025 dates.
@@ -50,8 +79,8 @@ function entreesBorneUniques(entreesBorne, limite) {
   const triees = [...borne].sort((a, b) => rang(a) - rang(b))
   const vues = new Set()
   return triees.filter((e) => {
-    if (debutDate(e.debut, limite) === null) return true
-    const id = identite(e.debut, e.fin, e.energie, limite)
+    if (!dateeDe(e, limite)) return true
+    const id = identiteDe(e, limite)
     if (id === null) return true
     if (vues.has(id)) return false
     vues.add(id)
@@ -126,10 +155,9 @@ export function memesSessions(a, b) {
 export function marquesSessions(records, limite) {
   const copies = new Map()
   return records.map((s) => {
-    const id = identite(s.debut, s.fin, s.energie, limite)
+    const id = identiteDe(s, limite)
     if (id === null) return null
-    const debut = debutDate(s.debut, limite)
-    if (debut !== null) return `d${debut}`
+    if (dateeDe(s, limite)) return `d${s.debut}`
     const n = (copies.get(id) ?? 0) + 1
     copies.set(id, n)
     return `${id}\u0000${n}`
@@ -151,7 +179,6 @@ export function entreesFusionnees(entreesBorne, rapports, limite) {
   const tenues = new Set(marquesSessions(borne, limite))
   const venues = []
   for (const r of rapports) {
-    const source = Object.freeze({ edition: r.edition, fichier: r.fichier, id: r.id })
     const marques = marquesSessions(r.sessions, limite)
     r.sessions.forEach((s, i) => {
       const marque = marques[i]
@@ -159,15 +186,38 @@ export function entreesFusionnees(entreesBorne, rapports, limite) {
         if (tenues.has(marque)) return
         tenues.add(marque)
       }
-      venues.push({
-        index: s.index,
-        debut: s.debut,
-        fin: s.fin,
-        energie: s.energie,
-        source,
-        moisRapport: s.mois,
-      })
+      venues.push(entreeVenue(r, s))
     })
   }
   return [...venues, ...borne]
+}
+
+// The entry a report's session gives the model, the same object from one merge to the next, so that
+// what the model made of it is kept (sessions.js modeleSessions).
+const sources = new WeakMap()
+const entreesVenues = new WeakMap()
+function entreeVenue(r, s) {
+  let source = sources.get(r)
+  if (
+    !source ||
+    source.id !== r.id ||
+    source.edition !== r.edition ||
+    source.fichier !== r.fichier
+  ) {
+    source = Object.freeze({ edition: r.edition, fichier: r.fichier, id: r.id })
+    sources.set(r, source)
+  }
+  let entree = entreesVenues.get(s)
+  if (entree?.source !== source) {
+    entree = Object.freeze({
+      index: s.index,
+      debut: s.debut,
+      fin: s.fin,
+      energie: s.energie,
+      source,
+      moisRapport: s.mois,
+    })
+    entreesVenues.set(s, entree)
+  }
+  return entree
 }

@@ -2,6 +2,7 @@
 // filing month and day, duration, the texts of its row): the periods, costs and paper only pick and add.
 
 import { TEXTES } from '../textes.js'
+import { ITEMS_PAR_ETAPE, aboutir } from '../commun/etapes.js'
 import { ZERO, decimal, texteArrondi } from '../commun/argent.js'
 import { minutesEntre, secondeAbsolue, texteHeure } from '../commun/horloge.js'
 import {
@@ -45,7 +46,16 @@ export function secondeLimite(maintenant) {
  * and not past `limite` (secondeLimite).
  */
 export function estDatee(d, limite) {
-  return d !== null && d.annee >= ANNEE_FIABLE && secondeAbsolue(d) <= limite
+  return d !== null && d.annee >= ANNEE_FIABLE && secondesDe(d) <= limite
+}
+
+// The second of each stamp read (lireDate's fields are frozen, and kept with what was read), counted once.
+const secondes = new WeakMap()
+function secondesDe(d) {
+  if (!Object.isFrozen(d)) return secondeAbsolue(d)
+  let n = secondes.get(d)
+  if (n === undefined) secondes.set(d, (n = secondeAbsolue(d)))
+  return n
 }
 
 // The valid date text of the station: YYYY-MM-DD HH:MM:SS. The station writes its fields as they are:
@@ -55,7 +65,7 @@ export function estDatee(d, limite) {
 // garbage) is undated.
 const FORME_DATE = /^(\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2})$/
 
-/** The wall-clock fields of a valid date text, or null when the text is not one. */
+/** The wall-clock fields of a valid date text (frozen), or null when the text is not one. */
 export function lireDate(texte) {
   const m = typeof texte === 'string' ? FORME_DATE.exec(texte) : null
   if (!m) return null
@@ -157,63 +167,115 @@ function jourDeClassement(moisLogique, horlogeInstable, debut, fin) {
  * end dates it. The row's texts keep the stamps as written.
  */
 export function modeleSessions(entrees, maintenant) {
+  return aboutir(etapesModele(entrees, maintenant))
+}
+
+// The model of each entry, kept while the entry is: a list that changes (a report added or removed, the
+// minutes going by) models again only the entries it did not hold, or whose filing changed (a stamp that
+// came to date nothing, the month carried to an undated one). What a session is without its place.
+const modeles = new WeakMap()
+// The session each model was made into, the other way: what work on a session keeps for it (its cost).
+const contenus = new WeakMap()
+
+/**
+ * What a session of modeleSessions is whatever its place in the list: the same object for the same
+ * entry modelled the same way, from one list to the next (a key for work on its content, such as its
+ * cost); the session itself for one made otherwise.
+ */
+export function contenuSession(session) {
+  return contenus.get(session) ?? session
+}
+
+/** modeleSessions in steps (commun/etapes.js): the same list, made a few hundred entries at a time. */
+export function* etapesModele(entrees, maintenant) {
   if (!Array.isArray(entrees)) return []
   const triees = enSuites(entrees)
   const limite = secondeLimite(maintenant)
   let moisPorte = ''
   let suite = null
-  const modele = triees.map((entree) => {
+  const modele = []
+  for (const entree of triees) {
+    if (modele.length % ITEMS_PAR_ETAPE === ITEMS_PAR_ETAPE - 1) yield
     // Each sequence carries its own month: a report's sessions never take one from another's.
     if ((entree.source?.id ?? null) !== suite) {
       suite = entree.source?.id ?? null
       moisPorte = ''
     }
-    const debut = lireDate(entree.debut)
-    const fin = lireDate(entree.fin)
+    const { debut, fin } = datesDe(entree)
     const debutDate = estDatee(debut, limite)
     const finDatee = estDatee(fin, limite)
     let moisLogique
     if (finDatee) moisLogique = moisPorte = moisDe(fin)
     else if (debutDate) moisLogique = moisPorte = moisDe(debut)
     else moisLogique = moisPorte || entree.moisRapport || moisCourantUtc(maintenant)
-    const horlogeInstable = !debutDate
-    // Two stamps that date nothing give a duration only when both count from the clock's reset, before
-    // 2025, in one year: never one later than the computer's date.
-    const dureeIncalculable =
-      !debut ||
-      !fin ||
-      !existe(debut.annee, debut.mois, debut.jour) ||
-      !existe(fin.annee, fin.mois, fin.jour) ||
-      debutDate !== finDatee ||
-      (!debutDate &&
-        (fin.annee > debut.annee || debut.annee >= ANNEE_FIABLE || fin.annee >= ANNEE_FIABLE))
-    const session = {
-      cle: 0, // a key for the list (its place, set below): station indexes may repeat
-      index: entree.index,
-      debut,
-      fin,
-      debutTexte: entree.debut == null ? '' : String(entree.debut),
-      finTexte: entree.fin == null ? '' : String(entree.fin),
-      moisLogique,
-      jourClasse: jourDeClassement(moisLogique, horlogeInstable, debut, finDatee ? fin : null),
-      energie: Object.freeze(decimal(entree.energie) ?? ZERO),
-      minutes: dureeIncalculable ? null : Math.max(0, minutesEntre(debut, fin)),
-      horlogeInstable,
-      dureeIncalculable,
-      finDatee,
-      source: entree.source ?? null,
+    const facon = `${debutDate ? 1 : 0}${finDatee ? 1 : 0}${moisLogique}`
+    const deja = modeles.get(entree)
+    if (deja?.facon === facon) {
+      modele.push(deja.corps)
+      continue
     }
-    session.textes = Object.freeze({
-      ...textesLigne(session),
-      source: texteSource(session.source),
-      sourceCourte: texteSourceCourte(session.source),
-    })
+    const corps = corpsSession(entree, { debut, fin, debutDate, finDatee, moisLogique })
+    modeles.set(entree, { facon, corps })
+    modele.push(corps)
+  }
+  return enOrdre(modele).map((corps, cle) => {
+    // cle: a key for the list (its place): station indexes may repeat.
+    const session = Object.freeze({ cle, ...corps })
+    contenus.set(session, corps)
     return session
   })
-  return enOrdre(modele).map((session, cle) => {
-    session.cle = cle
-    return Object.freeze(session)
+}
+
+// Each entry's stamps, read once while the entry is.
+const dates = new WeakMap()
+function datesDe(entree) {
+  let d = dates.get(entree)
+  if (!d || d.debutTexte !== entree.debut || d.finTexte !== entree.fin) {
+    d = {
+      debutTexte: entree.debut,
+      finTexte: entree.fin,
+      debut: lireDate(entree.debut),
+      fin: lireDate(entree.fin),
+    }
+    dates.set(entree, d)
+  }
+  return d
+}
+
+/** A session but for its place (`cle`), frozen, from its entry and how its stamps file it. */
+function corpsSession(entree, { debut, fin, debutDate, finDatee, moisLogique }) {
+  const horlogeInstable = !debutDate
+  // Two stamps that date nothing give a duration only when both count from the clock's reset, before
+  // 2025, in one year: never one later than the computer's date.
+  const dureeIncalculable =
+    !debut ||
+    !fin ||
+    !existe(debut.annee, debut.mois, debut.jour) ||
+    !existe(fin.annee, fin.mois, fin.jour) ||
+    debutDate !== finDatee ||
+    (!debutDate &&
+      (fin.annee > debut.annee || debut.annee >= ANNEE_FIABLE || fin.annee >= ANNEE_FIABLE))
+  const session = {
+    index: entree.index,
+    debut,
+    fin,
+    debutTexte: entree.debut == null ? '' : String(entree.debut),
+    finTexte: entree.fin == null ? '' : String(entree.fin),
+    moisLogique,
+    jourClasse: jourDeClassement(moisLogique, horlogeInstable, debut, finDatee ? fin : null),
+    energie: Object.freeze(decimal(entree.energie) ?? ZERO),
+    minutes: dureeIncalculable ? null : Math.max(0, minutesEntre(debut, fin)),
+    horlogeInstable,
+    dureeIncalculable,
+    finDatee,
+    source: entree.source ?? null,
+  }
+  session.textes = Object.freeze({
+    ...textesLigne(session),
+    source: texteSource(session.source),
+    sourceCourte: texteSourceCourte(session.source),
   })
+  return Object.freeze(session)
 }
 
 /**

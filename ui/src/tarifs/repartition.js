@@ -24,6 +24,8 @@ import {
   tarifsEffectifs,
 } from './tarification.js'
 import { lireNombre, tarifEnVigueur } from './tarifs.js'
+import { contenuSession } from '../sessions/sessions.js'
+import { ITEMS_PAR_ETAPE, aboutir } from '../commun/etapes.js'
 import { TEXTES } from '../textes.js'
 
 export const MODES = Object.freeze(['pleine-puissance', 'programmee', 'repartie'])
@@ -197,9 +199,20 @@ const SANS_PRIX = Object.freeze({
 export function coutSession(session, tarifs, repartition = REPARTITION_DEFAUT) {
   const tarif = tarifEnVigueur(tarifs, session.jourClasse)
   if (!tarif) return SANS_PRIX
+  return coutAuTarif(tarif, partage(session, tarif, repartition))
+}
+
+const estPrixMaximal = (session) =>
+  session.horlogeInstable || !session.debut || !session.fin || typeof session.minutes !== 'number'
+
+/**
+ * How a session's energy falls into the tariff's classes, whatever their prices (but for a session
+ * costed at its day's highest price, which they choose): { prixMaximal, cles (in the list's order),
+ * exactes (each class's exact energy), montres (its hundredths shown), joursTempo }.
+ */
+function partage(session, tarif, repartition) {
   const E = session.energie
-  const prixMaximal =
-    session.horlogeInstable || !session.debut || !session.fin || typeof session.minutes !== 'number'
+  const prixMaximal = estPrixMaximal(session)
   let parts
   if (prixMaximal) {
     const max = prixMaximalDuJour(tarif, session.jourClasse)
@@ -213,7 +226,23 @@ export function coutSession(session, tarifs, repartition = REPARTITION_DEFAUT) {
   const cles = [...parts.keys()].sort((x, y) => RANG_CLASSE[x] - RANG_CLASSE[y])
   const Ef = deDecimal(E)
   const exactes = cles.map((cle) => foisF(Ef, parts.get(cle).poids))
-  const montres = arrondisDeSomme(exactes, 2)
+  const jours = new Map()
+  for (const cle of cles) {
+    for (const jour of parts.get(cle).jours) jours.set(jour, classe(cle).couleur)
+  }
+  return {
+    prixMaximal,
+    cles,
+    exactes,
+    montres: arrondisDeSomme(exactes, 2),
+    joursTempo: Object.freeze(
+      [...jours.keys()].sort().map((jour) => Object.freeze({ jour, couleur: jours.get(jour) })),
+    ),
+  }
+}
+
+/** A session's cost from how its energy falls into the tariff's classes (partage). */
+function coutAuTarif(tarif, { prixMaximal, cles, exactes, montres, joursTempo }) {
   const coutsExacts = cles.map((cle, i) => foisF(exactes[i], deDecimal(tarif.prix[cle])))
   const cout = coutsExacts.reduce(plusF, ZERO_F)
   // The session's rounded cost shared out to the cent between its classes, so that the classes' costs
@@ -230,31 +259,101 @@ export function coutSession(session, tarifs, repartition = REPARTITION_DEFAUT) {
       centimes: centimesParClasse[i],
     })
   })
-  const jours = new Map()
-  for (const cle of cles) {
-    for (const jour of parts.get(cle).jours) jours.set(jour, classe(cle).couleur)
-  }
   return Object.freeze({
     tarif,
     centimes: arrondiF(cout, 2),
     classes: Object.freeze(classes),
     prixMaximal,
-    joursTempo: Object.freeze(
-      [...jours.keys()].sort().map((jour) => Object.freeze({ jour, couleur: jours.get(jour) })),
-    ),
+    joursTempo,
   })
+}
+
+// What costing a list keeps, so that the list costed again (a report added or removed, a price typed)
+// redoes only what changed: per tariff (kept while it is) and split, each session's cost by its content
+// (sessions.js contenuSession); and per tariff's form (its classes and days, its date and prices aside)
+// and split, for the last few of them, how each session's energy falls into its classes.
+const coutsGardes = new WeakMap()
+const partagesGardes = new Map()
+const FORMES_GARDEES = 16
+
+/** The key of a split: its mode and power. */
+const cleRepartition = (r) => `${r.mode}\u0000${r.puissance?.n}\u0000${r.puissance?.e}`
+
+// What a tariff is but for its date and prices: how it splits a session's energy into classes.
+const formes = new WeakMap()
+function formeTarif(tarif) {
+  let forme = formes.get(tarif)
+  if (forme === undefined) {
+    forme = JSON.stringify([
+      tarif.option,
+      tarif.plages ?? null,
+      tarif.blancs ?? null,
+      tarif.rouges ?? null,
+    ])
+    formes.set(tarif, forme)
+  }
+  return forme
 }
 
 /**
  * Every session's cost, once per history and settings: an array indexed by the session's `cle`.
  * `tarification` is { tarifs, prix }: the dated tariffs, or the price field's price when the list is
- * empty (tarifsEffectifs).
+ * empty (tarifsEffectifs). What was costed the same way before is taken again, not made.
  */
 export function coutsDesSessions(sessions, tarification, repartition = REPARTITION_DEFAUT) {
+  return aboutir(etapesCouts(sessions, tarification, repartition))
+}
+
+/** coutsDesSessions in steps (commun/etapes.js): the same costs, a few hundred sessions at a time. */
+export function* etapesCouts(sessions, tarification, repartition = REPARTITION_DEFAUT) {
   const tarifs = tarifsEffectifs(tarification)
+  const rep = cleRepartition(repartition)
   const couts = []
-  for (const s of sessions) couts[s.cle] = coutSession(s, tarifs, repartition)
+  const formesVues = new Map()
+  let n = 0
+  for (const s of sessions) {
+    if (++n % ITEMS_PAR_ETAPE === 0) yield
+    const tarif = tarifEnVigueur(tarifs, s.jourClasse)
+    if (!tarif) {
+      couts[s.cle] = SANS_PRIX
+      continue
+    }
+    let parSplit = coutsGardes.get(tarif)
+    if (!parSplit) coutsGardes.set(tarif, (parSplit = new Map()))
+    let tenus = parSplit.get(rep)
+    if (!tenus) parSplit.set(rep, (tenus = new WeakMap()))
+    const contenu = contenuSession(s)
+    let cout = tenus.get(contenu)
+    if (!cout) {
+      cout = coutAuTarif(tarif, partageGarde(s, tarif, repartition, rep, contenu, formesVues))
+      tenus.set(contenu, cout)
+    }
+    couts[s.cle] = cout
+  }
+  // The forms this list used are the last ones used.
+  for (const [cle, tenus] of formesVues) {
+    partagesGardes.delete(cle)
+    partagesGardes.set(cle, tenus)
+  }
+  while (partagesGardes.size > FORMES_GARDEES)
+    partagesGardes.delete(partagesGardes.keys().next().value)
   return couts
+}
+
+/** partage, taken again when the same session was split under the same form and split before. */
+function partageGarde(session, tarif, repartition, rep, contenu, formesVues) {
+  // The class of the highest price of its day depends on the prices.
+  if (estPrixMaximal(session)) return partage(session, tarif, repartition)
+  const cle = `${formeTarif(tarif)}\u0000${rep}`
+  let tenus = formesVues.get(cle)
+  if (!tenus) {
+    tenus = partagesGardes.get(cle) ?? new WeakMap()
+    formesVues.set(cle, tenus)
+    partagesGardes.set(cle, tenus)
+  }
+  let p = tenus.get(contenu)
+  if (!p) tenus.set(contenu, (p = partage(session, tarif, repartition)))
+  return p
 }
 
 /**

@@ -307,12 +307,24 @@ export function tarifsEffectifs(tarification) {
   if (tarification.tarifs?.length) return tarification.tarifs
   const p = tarification.prix
   // The price field's reading (an exact decimal) or a number.
-  if (p && typeof p === 'object') {
-    return p.n > 0n ? [figer({ depuis: '0000-01-01', option: 'base', prix: { base: p } })] : []
-  }
+  if (p && typeof p === 'object') return p.n > 0n ? [tarifDuPrix(p)] : []
   if (typeof p !== 'number' || !(p > 0)) return []
   const prix = decimal(p)
-  return prix ? [figer({ depuis: '0000-01-01', option: 'base', prix: { base: prix } })] : []
+  return prix ? [tarifDuPrix(prix)] : []
+}
+
+// The Base tariff of the last price costed at, the same object for the same price: what its sessions
+// cost is kept with it (repartition.js coutsDesSessions).
+let dernierPrix = null
+function tarifDuPrix(prix) {
+  const base = dernierPrix?.prix.base
+  if (base && base.n === prix.n && base.e === prix.e) return dernierPrix
+  dernierPrix = figer({
+    depuis: '0000-01-01',
+    option: 'base',
+    prix: { base: Object.freeze({ ...prix }) },
+  })
+  return dernierPrix
 }
 
 const nomOption = {
