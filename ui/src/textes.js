@@ -32,6 +32,8 @@ export const TEXTES = Object.freeze({
   tous: 'Tous',
   prixKwh: 'Prix du kWh (€) :',
   prixPlaceholder: '0.00',
+  // While the costs of a long list are made again for a price or tariff just typed.
+  calculCouts: 'Calcul des coûts…',
   exporter: 'Rapport PDF du mois sélectionné',
   aucuneSession: 'Aucune session enregistrée pour cette période.',
   historiqueCompletBouton: "Afficher l'historique complet",

@@ -64,6 +64,8 @@ function historique(nombre) {
 }
 
 beforeEach(() => {
+  // A print puts the window's title back a moment later: within the test, while its stand-ins are there.
+  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] })
   vi.stubGlobal('document', { title: 'Zelvo Zoza rapport' })
   vi.stubGlobal('window', { print: vi.fn() })
   etat.borneConnectee = { id: ADRESSE, nom: 'Garage' }
@@ -73,7 +75,11 @@ beforeEach(() => {
   jointures.length = 0
   refusJoindre = null
 })
-afterEach(() => vi.unstubAllGlobals())
+afterEach(() => {
+  vi.runOnlyPendingTimers()
+  vi.useRealTimers()
+  vi.unstubAllGlobals()
+})
 
 describe('the settings saved', () => {
   it('writes twelve Tempo tariffs of 4,000 days, past the old 1 MiB, and reads them back', async () => {

@@ -1,11 +1,11 @@
 // The values the views derive from the page's state (etat.js): sessions, period, costs under the settings,
 // and the sums and notes the screen and the paper show. Loaded with the dashboard.
 
-import { computed, watch } from 'vue'
+import { computed, ref, shallowRef, watch } from 'vue'
 import * as rapport from './rapport.js'
 import * as periodes from '../sessions/periodes.js'
-import { modeleSessions, secondeLimite } from '../sessions/sessions.js'
-import { entreesFusionnees } from '../sessions/fusion.js'
+import { etapesModele, modeleSessions, secondeLimite } from '../sessions/sessions.js'
+import { entreesFusionnees, etapesNoms } from '../sessions/fusion.js'
 import { faitsMemoire, plusAncienneSession } from '../sessions/memoire.js'
 import { estChiffre, lirePrix, textePrix } from '../tarifs/tarifs.js'
 import { texteOption } from '../tarifs/tarification.js'
@@ -14,6 +14,7 @@ import {
   PUISSANCE_DEFAUT,
   coutsChiffres,
   coutsDesSessions,
+  etapesCouts,
   lirePuissance,
   phraseRepartition,
   texteCouleurs,
@@ -25,6 +26,7 @@ import { sousTotauxParMois } from './sousTotaux.js'
 import * as tableauCompact from './tableauCompact.js'
 import { barresGraphique } from './graphique.js'
 import { reglagesDuPanneau } from '../formats/saisiesTarifs.js'
+import { enTranches } from './enTranches.js'
 import { TEXTES } from '../textes.js'
 
 import { etat } from '../etat.js'
@@ -114,17 +116,81 @@ export const tarification = computed(() => ({
   prix: prixKwh.value,
 }))
 
-export const avecListePrix = computed(() => listeTarifs.value.tarifs.length > 0)
+// Past this many sessions, their costs made again for other tariffs or another split (a keystroke in a
+// price field costs every session again) are made a few milliseconds a frame, the page saying so
+// meanwhile, and shown once they are all made: the rows and the paper never mix two settings' costs.
+const SESSIONS_EN_TRANCHES = 1000
+
+/**
+ * The tariffs and split the costs shown were made with: those typed, once their costs are all made;
+ * { tarification, repartition }.
+ */
+const pourCouts = shallowRef(null)
+
+/** Costs are being made for tariffs or a split just typed: those shown are still the ones before. */
+export const calculCoutsEnCours = ref(false)
+
+let calcul = null
+watch(
+  [tarification, repartition],
+  ([t, r]) => {
+    calcul?.arreter()
+    calcul = null
+    const cible = { tarification: t, repartition: r }
+    if (!pourCouts.value || sessions.value.length <= SESSIONS_EN_TRANCHES) {
+      pourCouts.value = cible
+      calculCoutsEnCours.value = false
+      return
+    }
+    calculCoutsEnCours.value = true
+    calcul = enTranches(etapesCouts(sessions.value, t, r), () => {
+      calcul = null
+      pourCouts.value = cible
+      calculCoutsEnCours.value = false
+    })
+  },
+  { immediate: true, flush: 'sync' },
+)
+
+/** The costs of what was typed, made now if they are still being made: for what is printed or saved. */
+export function coutsAJour() {
+  calcul?.terminer()
+}
+
+/**
+ * Makes ahead, a few milliseconds a frame (enTranches), what the list will be once `rapports` are the
+ * earlier reports added: their sessions named, merged with the station's, modelled and costed under the
+ * settings in force, all kept for when the list changes, which then takes them within a frame. Resolves
+ * once done; what it makes is the list's own work, done earlier, never another list.
+ */
+export function preparerSessions(rapports) {
+  const maintenant = new Date()
+  function* etapes() {
+    for (const r of rapports) yield* etapesNoms(r.sessions)
+    const entrees = entreesFusionnees(
+      etat.historiqueActuel?.entrees,
+      rapports,
+      secondeLimite(maintenant),
+    )
+    yield
+    const modele = yield* etapesModele(entrees, maintenant)
+    yield* etapesCouts(modele, pourCouts.value.tarification, pourCouts.value.repartition)
+  }
+  return new Promise((resolve) => enTranches(etapes(), resolve))
+}
+
+export const avecListePrix = computed(() => pourCouts.value.tarification.tarifs.length > 0)
 
 // A cost is shown with the dated list, or with the single price above 0 when no list is kept.
-export const chiffre = computed(() => estChiffre(tarification.value))
+export const chiffre = computed(() => estChiffre(pourCouts.value.tarification))
 
 /**
  * Each session's cost and its energy per price class (repartition.js), made once per history and
- * settings, indexed by `cle`: a switch of period only picks and adds them.
+ * settings, indexed by `cle`: a switch of period only picks and adds them, and what the list's
+ * sessions cost under these settings before is taken again.
  */
 export const coutsDetail = computed(() =>
-  coutsDesSessions(sessions.value, tarification.value, repartition.value),
+  coutsDesSessions(sessions.value, pourCouts.value.tarification, pourCouts.value.repartition),
 )
 
 /** The rows' rounded costs as the lists, the CSV and the monthly lines read them (coutsChiffres). */

@@ -3,7 +3,7 @@
 
 import { ouvrirFichiers } from '../pont/fichiers.js'
 import { etat } from '../etat.js'
-import { sessions } from '../bilan/etatDerive.js'
+import { preparerSessions, sessions } from '../bilan/etatDerive.js'
 import { enArrierePlan } from './lecturesFichiers.js'
 import {
   ajoutTenues,
@@ -110,9 +110,9 @@ function verifier(fichier, { tenues, deja, limite }) {
 
 /**
  * "Ajouter des rapports précédents…": the window's open dialog, then the files read off the page's
- * thread and each checked in turn, with the progress said; the reports taken join the list at once,
- * their left-out sessions left out again. At most FICHIERS_MAX_AJOUT files at once, and the reports
- * added hold at most SESSIONS_MAX_AJOUT sessions.
+ * thread and each checked in turn, with the progress said; the reports taken join the list at once
+ * (what the list then holds made ahead, a part a frame), their left-out sessions left out again. At
+ * most FICHIERS_MAX_AJOUT files at once, and the reports added hold at most SESSIONS_MAX_AJOUT sessions.
  */
 export async function ajouterRapports() {
   if (etat.lectureRapports) return
@@ -170,6 +170,9 @@ export async function ajouterRapports() {
       pris.push(v.ok)
     }
     if (pris.length > 0) {
+      const rapports = [...etat.rapportsAjoutes, ...pris]
+      await preparerSessions(rapports)
+      if (etat.borneConnectee !== borne) return
       // The sessions left out stay left out; those a report left out come back left out.
       const comptes = exclusionsParIdentite(limite)
       for (const r of pris) {
@@ -179,7 +182,7 @@ export async function ajouterRapports() {
           comptes.set(id, Math.max(comptes.get(id) ?? 0, 1))
         }
       }
-      etat.rapportsAjoutes = [...etat.rapportsAjoutes, ...pris]
+      etat.rapportsAjoutes = rapports
       exclure(comptes, limite)
     }
   } finally {

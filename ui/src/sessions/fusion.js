@@ -3,6 +3,7 @@
 
 import { decimal, texteDecimal } from '../commun/argent.js'
 import { estDatee, lireDate } from './sessions.js'
+import { ITEMS_PAR_ETAPE } from '../commun/etapes.js'
 
 // One rule says when two sessions are the same, wherever they come from (the station's history, one
 // report, two reports): the same dated start and the same energy, compared as an exact decimal (the
@@ -38,6 +39,15 @@ function nomsDe(s) {
   }
   noms.set(s, n)
   return n
+}
+
+/** Reads ahead, a few hundred at a time (commun/etapes.js), what the rule names `records` by. */
+export function* etapesNoms(records) {
+  let n = 0
+  for (const s of records) {
+    if (++n % ITEMS_PAR_ETAPE === 0) yield
+    if (s && typeof s === 'object') nomsDe(s)
+  }
 }
 
 /** Whether a record's start dates it (debutDate), its start read once per record. */

@@ -8,6 +8,7 @@ import { changerDHistorique, changerDeBorne, etat } from '../etat.js'
 import {
   chiffre,
   couts,
+  coutsAJour,
   coutsDetail,
   erreurImpression,
   filtre,
@@ -83,6 +84,7 @@ export function basculerExclusion(session) {
 
 /** The CSV text of the shown sessions under the current settings: what "Exporter CSV" saves. */
 export function texteCsvAffiche() {
+  coutsAJour()
   return texteCsv(sessionsAffichees.value, {
     couts: couts.value,
     chiffre: chiffre.value,
@@ -94,6 +96,7 @@ export function texteCsvAffiche() {
 
 /** The report's data (rapport.json) of the shown period under the current settings. */
 export function texteRapportAffiche() {
+  coutsAJour()
   return texteRapportJson({
     borne: {
       nom: etat.borneConnectee?.nom ?? '',
@@ -126,8 +129,9 @@ export async function imprimerRapport() {
     refuserImpression(TEXTES.rapportTropDeSessions(nombre, SESSIONS_MAX_RAPPORT))
     return
   }
-  // The header names the day of printing, and a long list draws every row: let them reach the page
-  // before the print takes it.
+  // The header names the day of printing, a long list draws every row, and the costs of what was just
+  // typed are all made: let them reach the page before the print takes it.
+  coutsAJour()
   etat.dateEdition = new Date()
   etat.impressionEnCours = true
   try {
