@@ -4,7 +4,7 @@
 // then the faults a real link meets, each with the window on screen.
 import { after, before, describe, test } from 'node:test'
 import assert from 'node:assert/strict'
-import { copyFileSync, existsSync, mkdirSync, readFileSync } from 'node:fs'
+import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { execFileSync } from 'node:child_process'
 import {
@@ -281,12 +281,17 @@ describe('the application on the real Bluetooth stack', { timeout: 1500000 }, ()
   test('the station\'s process restarted while connected: the next refresh is answered', CAS, async () => {
     await depart()
     await borne.tuer()
-    borne = await demarrerBorne(scenario)
+    // The station back says it is idle (charging before): the page shows its answer, not the one
+    // it already had.
+    const desc = JSON.parse(readFileSync(scenario, 'utf8'))
+    desc.peripherals[0].status.etat_charge = 0
+    const relancee = join(dossier, 'borne-relancee.json')
+    writeFileSync(relancee, JSON.stringify(desc))
+    borne = await demarrerBorne(relancee)
     const avant = borne.requetes().length
     await page.evaluer(`document.querySelector('.btn-refresh').click()`)
-    await attendrePage(`(() => { const t = document.querySelector('.toast.error')?.textContent ?? ''
-      return t !== '' || document.querySelector('.status-card strong').textContent.trim() === ${JSON.stringify(TEXTES.fonctionnementOptimal)} })()`,
-    'la réponse ou le message', ATTENTE)
+    await attendrePage(`document.querySelector('.toast.error')?.textContent || document.querySelector('.status-indicator.state-0') !== null`,
+      'la réponse ou le message', ATTENTE)
     assert.ok(borne.requetes().slice(avant).some((r) => r.code === 0x0f), 'the restarted station received the status request')
     assert.equal(await toast(), '')
     assert.equal(await texteEtat(), TEXTES.fonctionnementOptimal)
