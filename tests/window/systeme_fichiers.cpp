@@ -1,5 +1,6 @@
 #include "systeme_fichiers.h"
 
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 
 #include <QDir>
@@ -28,6 +29,12 @@ bool remplir(const QString& chemin) {
 }
 
 }  // namespace
+
+void ecrire_fichier(const QString& chemin, const QByteArray& octets) {
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(octets), octets.size());
+}
 
 PetitSysteme::PetitSysteme(Genre genre) {
     if (!point_.isValid()) {

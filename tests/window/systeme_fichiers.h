@@ -1,12 +1,17 @@
-// A full and a read-only file system (a tmpfs on a folder of its own) for the tests of saving and
-// printing; without the right to mount (the tests run as root), the test says so and is skipped.
+// Files for the tests: one written whole, and a full and a read-only file system (a tmpfs on a
+// folder of its own) for the tests of saving and printing; without the right to mount (the tests
+// run as root), the test says so and is skipped.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 namespace zelvo::essai {
+
+// Writes `octets` as the whole file at `chemin`; a failure fails the test.
+void ecrire_fichier(const QString& chemin, const QByteArray& octets);
 
 class PetitSysteme {
   public:

@@ -10,6 +10,7 @@
 
 #include "banc.h"
 #include "calendrier_tempo.h"
+#include "systeme_fichiers.h"
 
 namespace zelvo::essai {
 namespace {
@@ -17,12 +18,6 @@ namespace {
 using Json = nlohmann::json;
 
 const QString OUVRIR = QStringLiteral("plugin:tempo|ouvrir");
-
-void ecrire(const QString& chemin, const QByteArray& octets) {
-    QFile f(chemin);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(octets), octets.size());
-}
 
 // The start of a ZIP as RTE serves it, then bytes that are no text: all must come back as they are.
 QByteArray octets_de_zip() {
@@ -36,9 +31,9 @@ TEST(CalendrierTempo, LeFichierChoisiArriveALaPageOctetPourOctet) {
     QTemporaryDir dossier;
     ASSERT_TRUE(dossier.isValid());
     const QString zip = dossier.filePath(QStringLiteral("eCO2mix_RTE_tempo_2024-2025.zip"));
-    ecrire(zip, octets_de_zip());
+    ecrire_fichier(zip, octets_de_zip());
     const QString limite = dossier.filePath(QStringLiteral("saison é.csv"));
-    ecrire(limite, QByteArray(static_cast<qsizetype>(TAILLE_MAX_CALENDRIER), ';'));
+    ecrire_fichier(limite, QByteArray(static_cast<qsizetype>(TAILLE_MAX_CALENDRIER), ';'));
 
     for (const auto& [chemin, attendu] :
          {std::pair{zip, octets_de_zip()},
@@ -67,7 +62,7 @@ TEST(CalendrierTempo, CeQuiNEstPasUnCalendrierLisibleEstRefuse) {
     QTemporaryDir dossier;
     ASSERT_TRUE(dossier.isValid());
     const QString gros = dossier.filePath(QStringLiteral("gros.zip"));
-    ecrire(gros, QByteArray(static_cast<qsizetype>(TAILLE_MAX_CALENDRIER) + 1, 'x'));
+    ecrire_fichier(gros, QByteArray(static_cast<qsizetype>(TAILLE_MAX_CALENDRIER) + 1, 'x'));
 
     const struct {
         const char* cas;

@@ -12,15 +12,10 @@
 
 #include "banc.h"
 #include "pdf_essai.h"
+#include "systeme_fichiers.h"
 
 namespace zelvo::essai {
 namespace {
-
-void ecrire(const QString& chemin, const QByteArray& octets) {
-    QFile f(chemin);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(octets), octets.size());
-}
 
 // A JSON object of exactly `taille` bytes.
 std::string objet_de(std::size_t taille) {
@@ -64,13 +59,13 @@ TEST(LectureHorsFenetre, LaPageEstRepondueEnPleineLecture) {
 
     const std::string reglages = objet_de(TAILLE_MAX_REGLAGES);
     const QString chemin_reglages = dossier.filePath(QStringLiteral("réglages.json"));
-    ecrire(chemin_reglages, QByteArray::fromStdString(reglages));
+    ecrire_fichier(chemin_reglages, QByteArray::fromStdString(reglages));
     const std::string rapport = objet_de(TAILLE_MAX_RAPPORT);
     const QString chemin_rapport = dossier.filePath(QStringLiteral("rapport.pdf"));
-    ecrire(chemin_rapport, pdf_de_rapport({{"rapport.json", rapport}}));
+    ecrire_fichier(chemin_rapport, pdf_de_rapport({{"rapport.json", rapport}}));
     const QByteArray calendrier(static_cast<qsizetype>(TAILLE_MAX_CALENDRIER), ';');
     const QString chemin_calendrier = dossier.filePath(QStringLiteral("tempo.csv"));
-    ecrire(chemin_calendrier, calendrier);
+    ecrire_fichier(chemin_calendrier, calendrier);
 
     const struct {
         const char* operation;

@@ -18,6 +18,7 @@
 #include "predicteurs.h"
 #include "rapports_precedents.h"
 #include "reglages.h"
+#include "systeme_fichiers.h"
 
 namespace zelvo::essai {
 namespace {
@@ -25,12 +26,6 @@ namespace {
 const std::string RAPPORT =
     R"({"format":"zelvo-zoza-rapport","version":2,"borne":{"nom":"Garage Léa"},"sessions":[]})";
 const std::string ILLISIBLE = "Fichier illisible : ";
-
-void ecrire(const QString& chemin, const QByteArray& octets) {
-    QFile f(chemin);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(octets), octets.size());
-}
 
 QByteArray lire(const QString& chemin) {
     QFile f(chemin);
@@ -43,7 +38,7 @@ QByteArray copie_par(const QTemporaryDir& dossier, const QByteArray& pdf, const 
     const QString entree = dossier.filePath(QStringLiteral("entree.pdf"));
     const QString sortie = dossier.filePath(QStringLiteral("sortie.pdf"));
     QFile::remove(sortie);
-    ecrire(entree, pdf);
+    ecrire_fichier(entree, pdf);
     QStringList args;
     for (const QString& a : arguments)
         args << QString(a).replace("%1", entree).replace("%2", sortie);
@@ -295,7 +290,7 @@ TEST(LecturePdf, UnRapportEstLuDansSonBudgetOuRefuseEnFrancais) {
         SCOPED_TRACE(c.cas);
         ASSERT_TRUE(c.octets.startsWith("%PDF-"));
         const QString chemin = dossier.filePath(QStringLiteral("cas-%1.pdf").arg(lot.size()));
-        ecrire(chemin, c.octets);
+        ecrire_fichier(chemin, c.octets);
         lot.push_back(chemin);
         const auto lu = lire_fichier_reglages(chemin);
         EXPECT_EQ(lu ? lu->texte : lu.error(), c.attendu);

@@ -12,6 +12,7 @@
 #include "banc.h"
 #include "pagination.h"
 #include "rapports_precedents.h"
+#include "systeme_fichiers.h"
 
 namespace zelvo::essai {
 namespace {
@@ -19,12 +20,6 @@ namespace {
 const std::string RAPPORT =
     R"({"format":"zelvo-zoza-rapport","version":2,"borne":{"nom":"Garage Léa"},"sessions":[]})";
 const std::string ILLISIBLE = "Fichier illisible : ";
-
-void ecrire(const QString& chemin, const QByteArray& octets) {
-    QFile f(chemin);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(octets), octets.size());
-}
 
 // A PDF of one page as the print makes it, carrying `pieces` as the report's files.
 QByteArray pdf_avec(std::vector<PieceJointe> pieces) {
@@ -94,7 +89,7 @@ TEST(RapportsPrecedents, UnFichierDonneSonRapportOuLaRaisonDuRefus) {
     for (const auto& c : cas) {
         SCOPED_TRACE(c.cas);
         const QString chemin = dossier.filePath(QStringLiteral("fichier-%1").arg(++n));
-        ecrire(chemin, c.octets);
+        ecrire_fichier(chemin, c.octets);
         const auto lu = lire_rapport_precedent(chemin);
         ASSERT_EQ(lu.has_value(), c.lu) << (lu ? lu->substr(0, 200) : lu.error());
         EXPECT_EQ(lu ? *lu : lu.error(), c.attendu);
@@ -116,11 +111,11 @@ TEST(RapportsPrecedents, LAjoutDeRapportsRepondALaPage) {
     ASSERT_TRUE(dossier.isValid());
     const QString ouvrir = QStringLiteral("plugin:rapports|ouvrir");
     const QString pdf = dossier.filePath(QStringLiteral("Rapport - Garage - janvier 2025.pdf"));
-    ecrire(pdf, pdf_avec({{"rapport.json", RAPPORT}}));
+    ecrire_fichier(pdf, pdf_avec({{"rapport.json", RAPPORT}}));
     const QString json = dossier.filePath(QStringLiteral("rapport.json"));
-    ecrire(json, QByteArray::fromStdString(RAPPORT));
+    ecrire_fichier(json, QByteArray::fromStdString(RAPPORT));
     const QString abime = dossier.filePath(QStringLiteral("abîmé.pdf"));
-    ecrire(abime, QByteArray("%PDF-1.7\n%%EOF\n"));
+    ecrire_fichier(abime, QByteArray("%PDF-1.7\n%%EOF\n"));
     const QString enorme = dossier.filePath(QStringLiteral("énorme.pdf"));
     creuser(enorme, static_cast<qint64>(TAILLE_MAX_PDF) + 1);
 
