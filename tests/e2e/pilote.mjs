@@ -205,7 +205,16 @@ export async function accepterImpression(display, pid, titreFenetre) {
   const dialogue = await attendre(() => dialogueImpression(display, pid, titreFenetre),
     'la fenêtre d\'impression', 30000)
   const env = { ...process.env, DISPLAY: display }
-  execFileSync('xdotool', ['windowfocus', '--sync', dialogue.id], { env })
+  // `windowfocus --sync` waits for the focus without end when the display drops the request (a dialog
+  // just mapped, no window manager): asked again after a few seconds.
+  for (let essai = 1; ; essai++) {
+    try {
+      execFileSync('xdotool', ['windowfocus', '--sync', dialogue.id], { env, timeout: 5000 })
+      break
+    } catch (erreur) {
+      if (essai === 3) throw new Error(`la fenêtre « ${titre} » ne prend pas le focus : ${erreur.message}`)
+    }
+  }
   execFileSync('xdotool', ['key', '--clearmodifiers', 'Return'], { env })
   return dialogue
 }
